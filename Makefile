@@ -1,0 +1,32 @@
+# The two commands a player or developer needs on a fresh Debian 12 machine:
+#   make play   installs what is missing, builds, assembles the run folder and starts the game
+#   make test   installs what is missing, builds and runs every test under a virtual screen
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+XVFB  := xvfb-run -a -s "-screen 0 1280x720x24"
+
+.PHONY: play test build setup bench asan clean
+
+setup:
+	./tools/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	cd $(BUILD)/run && ./silent-santa
+
+test: build
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cd $(BUILD) && $(XVFB) ./bench/run_benchmarks
+
+asan: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANTA_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class SoundEngine;
+class SoundHandle;
+
+// The music and the five effects. The only class that talks to the sound engine.
+class _SoundMusic {
+public:
+    SoundEngine* engine = nullptr;
+    SoundHandle* music = nullptr;
+    SoundHandle* pengSound = nullptr;
+
+    // When set, every operation appends its own name ("pauseMusic", "playPeng", ...) here, so
+    // the game flow's calls can be checked in order.
+    std::vector<std::string>* callTrace = nullptr;
+
+    _SoundMusic();
+    virtual ~_SoundMusic();
+
+    void playSuccess();
+    void playVictory();
+    void playLose();
+    void playDolphinSpeak();
+    void playPeng();
+    void stopPeng();
+    void pauseMusic();
+    void resumeMusic();
+    void rewindMusic();
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include <allegro5/allegro.h>
+
+#include "effects/Snowflake.h"
+
+class _Map;
+
+// The snowfall: drifts between a light and a heavy target count by itself; the number of
+// live flakes is the game's measure of the weather.
+class _SnowflakeSystem {
+public:
+    int targetCount = 100;
+    float sizeBonus = 0;
+    std::vector<_Snowflake*> flakes;
+    ALLEGRO_BITMAP* sprite = nullptr;
+    ALLEGRO_TIMER* timerShift = nullptr;
+    ALLEGRO_TIMER* timerChange = nullptr;
+
+    _SnowflakeSystem();
+    virtual ~_SnowflakeSystem();
+
+    void update(_Map* map);
+    void draw();
+    int count() const { return static_cast<int>(flakes.size()); }
+};

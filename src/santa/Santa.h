@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include <allegro5/allegro.h>
+
+#include "santa/Footstep.h"
+
+class _Map;
+class _PenguinSystem;
+
+enum SantaAnim { SANTA_IDLE = 1, SANTA_RUNNING = 2, SANTA_HOLDING_FISH = 3 };
+
+constexpr int SANTA_IMAGE_COUNT = 18;
+
+// The player: position on screen, movement, footprints, fish and lives, dolphins and radar.
+class _Santa {
+public:
+    float x = 500;
+    float y = 180;
+    float vx = 0;
+    float vy = 0;
+    float maxSpeed = 4.0f;
+    float accel = 0.1f;
+    int idleTick = 0;
+    int idleFrame = 0;
+    int runTick = 0;
+    int runFrame = 0;
+    int animMode = SANTA_IDLE;
+    int facingLeft = 0;
+    bool keyLeft = false;
+    bool keyRight = false;
+    bool keyUp = false;
+    bool keyDown = false;
+    int footstepDelay = 0;
+    int lives = 3;
+    int fish = 3;
+    char livesText[8] = {};
+    char fishText[8] = {};
+    bool inSea = false;
+    float freezeLevel = 0;
+    int dolphinTicks = 0;
+    int dolphinIndex = 0;
+    bool feeding = false;
+    int feedTick = 0;
+    double feedProgress = 0;
+    bool feedDone = false;
+    double radar = 0;
+    double speedFactor = 1.0;
+    ALLEGRO_BITMAP* images[SANTA_IMAGE_COUNT] = {};
+    std::vector<_Footstep*> footsteps;
+
+    _Santa();
+    virtual ~_Santa();
+
+    void loadGraphics();
+    void handleKey(const ALLEGRO_EVENT& event);
+    // Forgets every held arrow key (the window lost focus, so their releases never come).
+    void releaseKeys();
+    void update(_Map* map, int snowflakeCount, bool movementEnabled);
+    void draw();
+    void drawFootsteps(_Map* map);
+    bool checkSeenByPenguin(_Map* map, _PenguinSystem* penguinSystem);
+    void checkDolphin(_Map* map);
+    void updateFeeding();
+    void addFish();
+    void loseFish();
+    void loseLife();
+    void setLives(int n);
+    void setFish(int n);
+    void clearFootsteps();
+};

@@ -1,0 +1,128 @@
+#include "shell/System.h"
+
+#include <cstdlib>
+
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+
+#include "shell/Log.h"
+
+namespace {
+// The library is started as version 5.2.3 asks, with the C exit registrar.
+constexpr int kLibraryVersion = 0x05020300;
+}
+
+_System::~_System()
+{
+    if (display) al_destroy_display(display);
+    if (eventQueue) al_destroy_event_queue(eventQueue);
+    if (timer) al_destroy_timer(timer);
+    if (imgBuffer) al_destroy_bitmap(imgBuffer);
+    if (imgBuffer2) al_destroy_bitmap(imgBuffer2);
+    if (title) al_destroy_bitmap(title);
+    // The fonts are left to the library's shut-down, which frees what is still loaded.
+    writeLog("System cleaned successfully", 0);
+}
+
+void _System::init()
+{
+    if (!al_install_system(kLibraryVersion, std::atexit) || !al_init_image_addon() ||
+        !al_install_keyboard()) {
+        writeLog("Failed to initialize allegro...", 91);
+    }
+
+    al_set_new_display_refresh_rate(60);
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
+    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+
+    display = al_create_display(1280, 720);
+    if (!display) writeLog("Failed to create display...", 92);
+    al_hide_mouse_cursor(display);
+
+    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
+                            ALLEGRO_NO_PRESERVE_TEXTURE);
+
+    timer = al_create_timer(GAME_TICK_SECONDS);
+    if (!timer) writeLog("Failed to create timer...", 93);
+
+    eventQueue = al_create_event_queue();
+    if (!eventQueue) writeLog("Failed to create event queue...", 94);
+
+    al_register_event_source(eventQueue, al_get_timer_event_source(timer));
+    al_register_event_source(eventQueue, al_get_keyboard_event_source());
+    al_register_event_source(eventQueue, al_get_display_event_source(display));
+
+    al_init_primitives_addon();
+    al_init_font_addon();
+    al_init_ttf_addon();
+
+    fontMain = al_load_ttf_font("gfx/manaspc.ttf", 30, ALLEGRO_TTF_MONOCHROME);
+    if (!fontMain) writeLog("Unable to load ttf font: gfx/manaspc.ttf", 921);
+    fontSmall = al_load_ttf_font("gfx/manaspc.ttf", 24, ALLEGRO_TTF_MONOCHROME);
+    if (!fontSmall) writeLog("Unable to load ttf font: gfx/manaspc.ttf", 921);
+    fontLarge = al_load_ttf_font("gfx/manaspc.ttf", 34, ALLEGRO_TTF_MONOCHROME);
+    if (!fontLarge) writeLog("Unable to load ttf font: gfx/manaspc.ttf", 921);
+
+    imgBuffer = al_create_bitmap(1280, 720);
+    if (!imgBuffer) writeLog("Could not create _System::imgBuffer", 143);
+    imgBuffer2 = al_create_bitmap(1280, 720);
+    if (!imgBuffer2) writeLog("Could not create _System::imgBuffer2", 143);
+
+    al_set_target_bitmap(imgBuffer2);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+
+    shadowColor = al_map_rgb(0, 0, 0);
+}
+
+void _System::targetImgBuffer()
+{
+    al_set_target_bitmap(imgBuffer);
+}
+
+void _System::targetImgBuffer2()
+{
+    al_set_target_bitmap(imgBuffer2);
+}
+
+void _System::targetBackbuffer()
+{
+    al_set_target_bitmap(al_get_backbuffer(display));
+}
+
+void _System::drawImgBuffer()
+{
+    al_draw_bitmap(imgBuffer, 0, 0, 0);
+}
+
+void _System::drawImgBuffer2()
+{
+    al_draw_bitmap(imgBuffer2, 0, 0, 0);
+}
+
+void _System::drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y,
+                             float flags, const char* text)
+{
+    const int alignment = static_cast<int>(flags);
+    al_draw_text(font, shadowColor, x, y + 2, alignment, text);
+    al_draw_text(font, color, x, y, alignment, text);
+}
+
+void _System::drawFade()
+{
+    al_draw_tinted_bitmap(imgBuffer2, al_map_rgba_f(1, 1, 1, fade), 0, 0, 0);
+}
+
+void _System::loadTitle()
+{
+    if (title) {
+        al_destroy_bitmap(title);
+        title = nullptr;
+    }
+    title = al_load_bitmap("gfx/title.png");
+    if (!title) writeLog("Error loading gfx/title.png", 1011);
+}

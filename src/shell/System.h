@@ -1,0 +1,42 @@
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+// The application shell: the window, the game timer, the event queue, the fonts, the two
+// full-window buffers (the world is drawn into imgBuffer; imgBuffer2 is the black fade sheet)
+// and the title picture, plus the fade level and countdown that timed screens share.
+class _System {
+public:
+    bool running = false;
+    bool redraw = true;
+    float fade = 0.0f;
+    int countdown = 0;
+    ALLEGRO_DISPLAY* display = nullptr;
+    ALLEGRO_EVENT_QUEUE* eventQueue = nullptr;
+    ALLEGRO_TIMER* timer = nullptr;
+    ALLEGRO_BITMAP* imgBuffer = nullptr;
+    ALLEGRO_BITMAP* imgBuffer2 = nullptr;
+    ALLEGRO_BITMAP* title = nullptr;
+    ALLEGRO_COLOR shadowColor{0, 0, 0, 1};
+    ALLEGRO_FONT* fontMain = nullptr;
+    ALLEGRO_FONT* fontSmall = nullptr;
+    ALLEGRO_FONT* fontLarge = nullptr;
+
+    _System() = default;
+    virtual ~_System();
+
+    void init();
+    void targetImgBuffer();
+    void targetImgBuffer2();
+    void targetBackbuffer();
+    void drawImgBuffer();
+    void drawImgBuffer2();
+    void drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
+                        const char* text);
+    void drawFade();
+    void loadTitle();
+};
+
+// Seconds per game tick: a hair longer than 1/60 s.
+constexpr double GAME_TICK_SECONDS = 1.0 / 60 + 0.0001;

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, run and test. Safe to run again:
+# it installs only what is missing. Runs apt-get directly as root, through sudo otherwise.
+set -euo pipefail
+
+packages=(
+  # building
+  cmake g++ make pkg-config
+  liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
+  liballegro-audio5-dev liballegro-acodec5-dev
+  libgl-dev libmpg123-dev
+  # the game's font, copied into the run folder as gfx/manaspc.ttf
+  fonts-dotgothic16
+  # tests: GoogleTest, a virtual X screen, scripted keys, screenshots
+  googletest libgtest-dev xvfb xauth xdotool imagemagick x11-utils
+  # asset generators: pictures (Pillow on Debian's own python3), MP3 encoding
+  python3 python3-pil lame sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "setup: installing ${missing[*]}"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
