@@ -63,6 +63,8 @@ class Sheet:
     def _parse(self):
         with open(self.path, encoding="utf-8") as f:
             lines = f.read().split("\n")
+        if lines and lines[-1] == "":
+            lines.pop()       # the newline that ends the last line
         block = None          # None, "legend" or the frame name
         start = 0
         rows = []
@@ -104,6 +106,8 @@ class Sheet:
                     self._finish_frame(block, rows, start)
                     block = None
                     continue
+                if not text:
+                    raise SourceError(self.path, number, f"empty row in frame '{block}'")
                 for column, char in enumerate(text):
                     if char not in self.legend:
                         raise SourceError(self.path, number,
