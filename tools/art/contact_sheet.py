@@ -53,7 +53,7 @@ def pictures(gfx):
 
 def scale_for(img):
     w, h = img.size
-    if w * h > 200000:
+    if w * h > 100000:
         return 1
     if max(w, h) > 200:
         return 2
@@ -83,7 +83,7 @@ def scene(gfx, label_font):
            [load(f"penguin/penguin_running_0{i}.png") for i in range(1, 5)]
     extra = [load("santa/santa_fish.png"), load("santa/santa_frozen.png")]
     step = load("santa/footstep_snow_01.png")
-    strip = Image.new("RGBA", (760, 80), palette.SNOW + (255,))
+    strip = Image.new("RGBA", (120 + 70 * 6 + 82 + 38 * len(peng) + 8, 80), palette.SNOW + (255,))
     x = 6
     for i in range(6):
         a = int(255 * (0.48 + 0.08 * i))
@@ -123,6 +123,28 @@ def scene(gfx, label_font):
     return out
 
 
+def start_screen(gfx, label_font):
+    """The title over black with falling snow and the menu, as the start screen draws them."""
+    import random
+    rng = random.Random(7)
+    screen = Image.new("RGBA", (1280, 720), (0, 0, 0, 255))
+    flake = Image.open(os.path.join(gfx, "snowflake.png")).convert("RGBA").crop((0, 0, 16, 15))
+    for _ in range(260):
+        w = 2 * rng.randint(4, 11) + 3
+        screen.alpha_composite(flake.resize((w, w), Image.NEAREST), (rng.randint(1, 1279 - w), rng.randint(1, 719 - w)))
+    screen.alpha_composite(Image.open(os.path.join(gfx, "title.png")).convert("RGBA"), (133, 175))
+    d = ImageDraw.Draw(screen)
+    f30 = font(30)
+    for text, y, colour in ((">Play<", 380, (255, 250, 100)), ("Exit", 430, (255, 255, 255))):
+        w = d.textlength(text, font=f30)
+        d.text((640 - w / 2, y + 2), text, fill=(0, 0, 0), font=f30)
+        d.text((640 - w / 2, y), text, fill=colour, font=f30)
+    out = Image.new("RGB", (1296, 720 + 44), BG)
+    ImageDraw.Draw(out).text((8, 6), "start screen at 1x: title at (133, 175), menu at y 380", fill=LABEL, font=label_font)
+    out.paste(screen.convert("RGB"), (8, 36))
+    return out
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--gfx", default=os.path.join(ROOT, "assets", "gfx"))
@@ -141,7 +163,8 @@ def main(argv):
         rows.append(row)
     blocks = [r for r in rows]
     panel = scene(args.gfx, label_font)
-    height = sum(max(t.size[1] for t in r) for r in blocks) + panel.size[1]
+    start = start_screen(args.gfx, label_font)
+    height = sum(max(t.size[1] for t in r) for r in blocks) + panel.size[1] + start.size[1]
     sheet = Image.new("RGB", (max(SHEET_W, panel.size[0]), height), BG)
     y = 0
     for r in blocks:
@@ -151,6 +174,7 @@ def main(argv):
             x += t.size[0]
         y += max(t.size[1] for t in r)
     sheet.paste(panel, (0, y))
+    sheet.paste(start, (0, y + panel.size[1]))
     sheet.save(args.out)
     print(f"contact sheet: {args.out} ({sheet.size[0]} x {sheet.size[1]})")
     return 0
