@@ -90,12 +90,13 @@ def frozen_overlay(idle):
             dst[x, y] = by_luminance(src[x, y], ice_steps) + (255,)
         else:
             dst[x, y] = palette.ICE_CRACK + (150,)
-    # Light glances off the block in two diagonal streaks, brightest at the upper left.
+    # Light glances off the block in two short diagonal streaks at its upper left.
+    lo_x = min(x for x, _ in block)
     for x, y in block:
         if dst[x, y][:3] == palette.OUTLINE_SOFT:
             continue
-        d = (x + y) % 23
-        if d in (0, 1) or d == 5:
+        d = x + y - lo_x - top
+        if (d in (8, 9) or d == 13) and y < top + 24:
             dst[x, y] = palette.ICE_SHINE + (230 if (x, y) in body else 170,)
     for x, y in block:
         if dst[x, y][:3] == palette.OUTLINE_SOFT:
