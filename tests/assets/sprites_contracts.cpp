@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace sprite_contracts {
+
 namespace {
 
 PictureFile load(const std::string& name)
@@ -452,3 +454,5 @@ TEST(TitlePicture, CentredOverTheMenuWithSnowOnTheLetters)
     EXPECT_GT(upper, 2000);
     EXPECT_GT(upper, lower);
 }
+
+} // namespace sprite_contracts

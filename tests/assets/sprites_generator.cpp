@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+namespace sprite_generator {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(
                      "defined twice", true},
         BrokenSource{"title_font.txt", "frame glyph_A", "frame glyph_Z", "no glyph for 'A'", false}),
     brokenSourceName);
+
+} // namespace sprite_generator
