@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws one review sheet of every picture the game reads, enlarged and labelled.
 
-    /usr/bin/python3 tools/art/contact_sheet.py [--gfx assets/gfx] [--out contact_sheet.png]
+    /usr/bin/python3 tools/art/contact_sheet.py [--gfx assets/gfx] [--out build/contact_sheet.png]
 
 Small pictures are enlarged so their pixels can be judged; every picture stands on a checker
 so transparency shows. A last panel puts the characters on the snow colour at 1x and 2x and
@@ -65,11 +65,14 @@ def tile(gfx, name, label_font):
     s = scale_for(img)
     big = img.resize((img.size[0] * s, img.size[1] * s), Image.NEAREST)
     w, h = big.size
-    out = Image.new("RGB", (max(w, 160) + 16, h + 44), BG)
+    folder, _, base = name.rpartition("/")
+    out = Image.new("RGB", (max(w, 180) + 16, h + 62), BG)
     back = checker(w, h)
     back.paste(big, (0, 0), big)
-    out.paste(back, (8, 36))
-    ImageDraw.Draw(out).text((8, 6), f"{name}  {img.size[0]}x{img.size[1]}  x{s}", fill=LABEL, font=label_font)
+    out.paste(back, (8, 54))
+    d = ImageDraw.Draw(out)
+    d.text((8, 6), base, fill=LABEL, font=label_font)
+    d.text((8, 26), f"{folder + '/ ' if folder else ''}{img.size[0]}x{img.size[1]}  x{s}", fill=(160, 166, 184), font=label_font)
     return out
 
 
@@ -148,7 +151,7 @@ def start_screen(gfx, label_font):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--gfx", default=os.path.join(ROOT, "assets", "gfx"))
-    parser.add_argument("--out", default="contact_sheet.png")
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "contact_sheet.png"))
     args = parser.parse_args(argv)
     label_font = font(16)
     tiles = [tile(args.gfx, n, label_font) for n in pictures(args.gfx)]
@@ -175,6 +178,7 @@ def main(argv):
         y += max(t.size[1] for t in r)
     sheet.paste(panel, (0, y))
     sheet.paste(start, (0, y + panel.size[1]))
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     sheet.save(args.out)
     print(f"contact sheet: {args.out} ({sheet.size[0]} x {sheet.size[1]})")
     return 0
