@@ -154,7 +154,9 @@ def compile_level(path):
     # objects
     done = set()
 
-    def claim(r, c, tile, solid):
+    object_of = {}
+
+    def claim(r, c, tile, solid, key):
         if not inside(r, c) or (r, c) in done:
             raise LevelError("object piece outside the map or overlapping at (%d, %d)" % (r, c))
         if terrain[r][c] != "." or (r, c) in shore_cells:
@@ -163,6 +165,7 @@ def compile_level(path):
         lv.ground[r * COLS + c] = tile
         if solid:
             lv.solid.add((r, c))
+            object_of[(r, c)] = key
 
     def obj(r, c):
         return objects[r][c] if inside(r, c) else "."
@@ -176,19 +179,19 @@ def compile_level(path):
                 if obj(r + 1, c) != "L" or obj(r + 2, c) != "L" or obj(r + 3, c) == "L":
                     raise LevelError("a lamp is three L cells in a column, at (%d, %d)" % (r, c))
                 for k, (tile, code) in enumerate(((M.LAMP_TOP, 105), (M.LAMP_MIDDLE, 75), (M.LAMP_BASE, 43))):
-                    claim(r + k, c, tile, k == 2)
+                    claim(r + k, c, tile, k == 2, (r, c))
                     set_code(r + k, c, code)
             elif ch == "T":
                 base = obj(r + 1, c) + obj(r + 1, c + 1)
                 if obj(r, c + 1) != "T" or base not in TREE_BASES:
                     raise LevelError("a tree is TT over tt, gg or gt, at (%d, %d)" % (r, c))
                 left, right = TREE_BASES[base]
-                claim(r, c, M.TREE_TOP[0], False)
-                claim(r, c + 1, M.TREE_TOP[1], False)
+                claim(r, c, M.TREE_TOP[0], False, (r, c))
+                claim(r, c + 1, M.TREE_TOP[1], False, (r, c))
                 set_code(r, c, 73)
                 set_code(r, c + 1, 74)
-                claim(r + 1, c, M.TREE_BASE_GIFTS[0] if left == 41 else M.TREE_BASE_PLAIN[0], True)
-                claim(r + 1, c + 1, M.TREE_BASE_GIFTS[1] if right == 42 else M.TREE_BASE_PLAIN[1], True)
+                claim(r + 1, c, M.TREE_BASE_GIFTS[0] if left == 41 else M.TREE_BASE_PLAIN[0], True, (r, c))
+                claim(r + 1, c + 1, M.TREE_BASE_GIFTS[1] if right == 42 else M.TREE_BASE_PLAIN[1], True, (r, c))
                 set_code(r + 1, c, left)
                 set_code(r + 1, c + 1, right)
             elif ch in "IC":
@@ -196,23 +199,27 @@ def compile_level(path):
                     raise LevelError("%s is a two-by-two block, at (%d, %d)" % (ch, r, c))
                 tiles = M.IGLOO if ch == "I" else M.CRATES
                 for k in range(4):
-                    claim(r + k // 2, c + k % 2, tiles[k], True)
+                    claim(r + k // 2, c + k % 2, tiles[k], True, (r, c))
             elif ch == "f":
-                claim(r, c, M.FENCE, False)
+                claim(r, c, M.FENCE, False, (r, c))
                 set_code(r, c, 40)
                 lv.objects[r * COLS + c] |= WALL_BOTTOM
                 if inside(r + 1, c):
                     lv.objects[(r + 1) * COLS + c] |= WALL_TOP
             elif ch in ONE_CELL_SOLIDS:
-                claim(r, c, ONE_CELL_SOLIDS[ch], True)
+                claim(r, c, ONE_CELL_SOLIDS[ch], True, (r, c))
             else:
                 raise LevelError("unknown object %r at (%d, %d)" % (ch, r, c))
 
     # solid things are walled on every side that faces open ground, on both sides of the edge
     # so that the line is 8 pixels thick and cannot be skipped at full speed
+    # (an object is closed on all its outer edges whatever stands next to it)
     for (r, c) in sorted(lv.solid):
         for d in (N, E, S, W):
             rr, cc = r + d[0], c + d[1]
+            key = object_of.get((r, c))
+            if key is not None and object_of.get((rr, cc)) != key:
+                lv.objects[r * COLS + c] |= FLAG_TOWARDS[d]
             if not inside(rr, cc) or (rr, cc) in lv.solid or is_water(rr, cc):
                 continue
             lv.objects[r * COLS + c] |= FLAG_TOWARDS[d]
