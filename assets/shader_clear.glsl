@@ -1,10 +1,11 @@
+#version 130
 // Pixel stage of the footprint program. A footprint is snow pressed down: the sprite is pulled
 // towards the cool grey-blue of shaded snow by tint, and laid down with its own opacity.
 uniform sampler2D al_tex;
 uniform float tint;
 
-varying vec4 varying_color;
-varying vec2 varying_texcoord;
+in vec4 varying_color;
+in vec2 varying_texcoord;
 
 void main()
 {

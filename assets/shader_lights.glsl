@@ -1,38 +1,34 @@
+#version 130
 // Pixel stage of the lighting program: the world picture under the daylight level plus every
-// light that is on. Each light's set-up was done per vertex (shader_vertex.glsl); what is left
-// here is a branch-free sum, four lights at a time.
+// light that is on and reaches the window. Each light's set-up was done per vertex
+// (shader_vertex.glsl); what is left here is a branch-free sum, four light slots at a time.
 uniform sampler2D al_tex;
-uniform vec3 lightDiffuse[32];
 
-varying vec4 varying_color;
-varying vec2 varying_texcoord;
-varying vec2 lightPos;
-varying vec4 lightW[8];
-varying vec4 lightK[8];
-varying vec4 ambient;
+in vec4 varying_color;
+in vec2 varying_texcoord;
+in vec2 lightPos;
+in vec4 lightU[3];
+flat in vec4 lightR[3];
+flat in vec4 lightG[3];
+flat in vec4 lightB[3];
+flat in vec4 ambient;
 
-#define GROUP(j) \
-    t = max(lightW[j] - lightK[j] * r2, 0.0); \
+#define SLOTS(j) \
+    t = max(lightU[j] - r2, 0.0); \
     t *= t; \
-    sum += lightDiffuse[4 * j] * t.x + lightDiffuse[4 * j + 1] * t.y \
-         + lightDiffuse[4 * j + 2] * t.z + lightDiffuse[4 * j + 3] * t.w;
+    sum += vec3(dot(lightR[j], t), dot(lightG[j], t), dot(lightB[j], t));
 
 void main()
 {
     float r2 = dot(lightPos, lightPos);
     vec3 sum = vec3(0.0);
     vec4 t;
-    GROUP(0)
-    GROUP(1)
-    GROUP(2)
-    GROUP(3)
-    GROUP(4)
-    GROUP(5)
-    GROUP(6)
-    GROUP(7)
-    // Lamp light reads warmer and red light redder than their plain colours against the
-    // blue night; white light stays white.
-    sum += (sum - vec3(dot(sum, vec3(0.3333)))) * 1.6;
+    SLOTS(0)
+    SLOTS(1)
+    SLOTS(2)
+    // Light short of blue glows warm, like a flame behind glass: the lamps' pale yellow turns
+    // to a golden pool and red light deepens; white light (Santa, penguins) stays white.
+    sum += vec3(2.2, 0.5, -3.0) * max(0.5 * (sum.r + sum.g) - sum.b, 0.0);
     vec4 picture = texture2D(al_tex, varying_texcoord) * varying_color;
     gl_FragColor = vec4(picture.rgb * (ambient.rgb + max(sum, 0.0) * ambient.a), picture.a);
 }

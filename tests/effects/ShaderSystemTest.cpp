@@ -463,7 +463,8 @@ TEST_F(LitPictureTest, LightsBrightenWhereTheyStandInWindowPixels)
     const float edge = brightness(at(116 + 180, 84));
     const float far = brightness(at(900, 600));
     const float mirrored = brightness(at(116, 720 - 84));  // where an upside-down y would put it
-    EXPECT_GT(under, 0.45f);
+    EXPECT_GT(under, 0.4f);  // close to the picture itself (0.5), lit as by day
+    EXPECT_GT(under, 4 * far);
     EXPECT_GT(under, near);
     EXPECT_GT(near, edge);
     EXPECT_GT(edge, far);
@@ -473,7 +474,7 @@ TEST_F(LitPictureTest, LightsBrightenWhereTheyStandInWindowPixels)
     map.scrollX = 60;
     shaders->updateLights(&map, penguins);
     drawLit();
-    EXPECT_GT(brightness(at(56, 84)), 0.45f);
+    EXPECT_GT(brightness(at(56, 84)), 0.4f);
     EXPECT_LT(brightness(at(116 + 80, 84)), near);
 }
 
@@ -504,6 +505,35 @@ TEST_F(LitPictureTest, EachKindOfLightShinesInItsColourAndReach)
     // Santa's light is small: gone 110 px away, where a lamp still glows.
     EXPECT_LT(brightness(at(900 + 110, 550)), 1.2f * far);
     EXPECT_GT(brightness(at(180 + 110, 116)), 2 * far);
+}
+
+// The pixel stage sums 12 slots, filled in index order by the lights that are on and reach
+// the window; lights beyond the window must not use them up.
+TEST_F(LitPictureTest, LightsOutsideTheWindowLeaveTheSlotsToThoseInside)
+{
+    shaders->use(1);
+    for (int i = 0; i < 14; ++i) shaders->enableLight(i);
+    shaders->useNoShader();
+    // Lights 0 and 1: far outside the window (their reach of 78 px stops short of it).
+    shaders->setLight(0, -200, 300, 60, 1, 1, 1);
+    shaders->setLight(1, 1500, 300, 60, 1, 1, 1);
+    // Lights 2 to 13: a grid of twelve small lights inside.
+    std::vector<std::pair<int, int>> inside;
+    for (int i = 0; i < 12; ++i) {
+        const int x = 120 + (i % 4) * 300, y = 120 + (i / 4) * 240;
+        inside.push_back({x, y});
+        shaders->setLight(2 + i, static_cast<float>(x), static_cast<float>(y), 60, 1, 1, 1);
+    }
+    shaders->setDaylight(1050);
+    drawLit();
+    const float far = brightness(at(270, 240));  // between the lights
+    for (const auto& [x, y] : inside) EXPECT_GT(brightness(at(x, y)), 4 * far) << x << "," << y;
+
+    // A thirteenth light in view finds no slot; the first twelve keep theirs.
+    shaders->setLight(1, 640, 650, 60, 1, 1, 1);
+    drawLit();
+    EXPECT_GT(brightness(at(640, 650)), 4 * far);
+    EXPECT_NEAR(brightness(at(inside.back().first, inside.back().second)), far, 0.01f);
 }
 
 TEST_F(LitPictureTest, ALightThatIsOffAddsNothing)
