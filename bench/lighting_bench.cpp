@@ -450,7 +450,8 @@ struct Rig {
 struct FrameFigures {
     double passMs = 0, litMs = 0;
     double passCpuMs = 0, litCpuMs = 0;
-    double stages[4] = {};  // off-screen pass, light pass, snow + HUD, present
+    double stages[4] = {};  // lit frame: off-screen pass, light pass, snow + HUD, present
+    double copyMs = 0;      // the pass-through copy in place of the light pass
 };
 std::map<int, FrameFigures> figures;  // by option index
 
@@ -492,14 +493,18 @@ void BM_LitFrameStages(benchmark::State& state)
     Rig rig(kOptions[which]);
     state.SetLabel(kOptions[which].name);
     for (int i = 0; i < 3; ++i) rig.frame(true);
-    std::vector<double> stage[4];
+    std::vector<double> stage[4], copy;
     for (auto _ : state) {
         double s[4];
         rig.tick();
         rig.frame(true, s);
         for (int i = 0; i < 4; ++i) stage[i].push_back(s[i]);
+        rig.frame(false, s);
+        copy.push_back(s[1]);
     }
     FrameFigures& f = figures[which];
+    f.copyMs = median(copy);
+    state.counters["copy_ms"] = f.copyMs;
     const char* names[4] = {"offscreen_ms", "light_ms", "snow_hud_ms", "present_ms"};
     for (int i = 0; i < 4; ++i) {
         f.stages[i] = median(stage[i]);
@@ -510,6 +515,7 @@ void BM_LitFrameStages(benchmark::State& state)
 // The snowfall's tick at the heavy count; the flakes fall and recycle, no one is added.
 void BM_SnowUpdate1050(benchmark::State& state)
 {
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);  // no display here
     _SnowflakeSystem snow;
     al_stop_timer(snow.timerShift);
     al_stop_timer(snow.timerChange);
@@ -571,15 +577,19 @@ void printSummary()
 {
     std::printf("\nLit frame against a pass-through copy, frames composed like the game's (medians):\n");
     std::printf("(ratio: pass-through frame time / lit frame time, by wall time and by the process's CPU time)\n");
-    std::printf("%-42s %9s %9s %7s %7s | %9s %9s %9s %9s\n", "present path", "pass fps", "lit fps", "ratio",
-                "cpu", "offscreen", "light", "snow+hud", "present");
+    std::printf("(then the parts of a lit frame, each drained before the next: share of the frame, and ms;\n"
+                " 'copy' is the pass-through copy that the light pass replaces)\n");
+    std::printf("%-42s %9s %9s %7s %7s | %9s %9s %9s %9s | %6s %6s %6s %6s %6s\n", "present path", "pass fps",
+                "lit fps", "ratio", "cpu", "offscreen", "light", "snow+hud", "present", "off", "light", "copy",
+                "snow", "pres");
     for (const auto& [which, f] : figures) {
         if (f.passMs <= 0) continue;
         const double total = f.stages[0] + f.stages[1] + f.stages[2] + f.stages[3];
         auto share = [&](int i) { return total > 0 ? 100 * f.stages[i] / total : 0.0; };
-        std::printf("%-42s %9.1f %9.1f %7.3f %7.3f | %8.1f%% %8.1f%% %8.1f%% %8.1f%%\n", kOptions[which].name,
-                    1000 / f.passMs, 1000 / f.litMs, f.passMs / f.litMs, f.passCpuMs / f.litCpuMs, share(0),
-                    share(1), share(2), share(3));
+        std::printf("%-42s %9.1f %9.1f %7.3f %7.3f | %8.1f%% %8.1f%% %8.1f%% %8.1f%% | %6.1f %6.1f %6.1f %6.1f %6.1f\n",
+                    kOptions[which].name, 1000 / f.passMs, 1000 / f.litMs, f.passMs / f.litMs,
+                    f.passCpuMs / f.litCpuMs, share(0), share(1), share(2), share(3), f.stages[0], f.stages[1],
+                    f.copyMs, f.stages[2], f.stages[3]);
     }
 }
 
