@@ -240,14 +240,21 @@ struct Scene {
     float santaX = 500, santaY = 180;  // window position, as the game keeps it
     std::vector<std::pair<float, float>> penguins;  // world positions
 
+    // The game's own sprite where the run folder has it, a drawn stand-in otherwise.
+    static ALLEGRO_BITMAP* spriteOrDrawn(const char* file, int w, int h, void (*paint)())
+    {
+        ALLEGRO_BITMAP* sprite = al_load_bitmap(file);
+        return sprite ? sprite : makeSprite(w, h, paint);
+    }
+
     Scene()
     {
         sheet = makeTileSheet();
-        santa = makeSprite(64, 64, paintSanta);
-        penguin = makeSprite(40, 50, paintPenguin);
+        santa = spriteOrDrawn("gfx/santa/santa_idle_01.png", 64, 64, paintSanta);
+        penguin = spriteOrDrawn("gfx/penguin/penguin_idle_01.png", 40, 50, paintPenguin);
         lamp = makeSprite(16, 96, paintLamp);
         tree = makeSprite(64, 96, paintTree);
-        footprint = makeSprite(10, 13, paintFootprint);
+        footprint = spriteOrDrawn("gfx/santa/footstep_snow_01.png", 10, 13, paintFootprint);
 
         tiles.assign(LEVEL_ROWS_, std::vector<int>(LEVEL_COLUMNS_, SNOW));
         for (int r = 0; r < LEVEL_ROWS_; ++r) {
@@ -611,15 +618,19 @@ void enterWorkFolder()
         fs::copy_file(runFolder / name, fs::path(workFolder) / name);
     }
     fs::create_directories(fs::path(workFolder) / "gfx");
-    if (fs::exists(runFolder / "gfx/snowflake.png")) {
-        fs::copy_file(runFolder / "gfx/snowflake.png", fs::path(workFolder) / "gfx/snowflake.png");
-    } else {
+    if (fs::exists(runFolder / "gfx"))
+        fs::copy(runFolder / "gfx", fs::path(workFolder) / "gfx", fs::copy_options::recursive);
+    if (!fs::exists(fs::path(workFolder) / "gfx/snowflake.png")) {
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
         ALLEGRO_BITMAP* flake = makeSprite(16, 15, paintFlake);
         al_save_bitmap((workFolder + "/gfx/snowflake.png").c_str(), flake);
         al_destroy_bitmap(flake);
     }
-    // The penguin system wants its seven frames; the scene draws its own penguin.
+    // The penguin system wants its seven frames.
+    if (fs::exists(fs::path(workFolder) / "gfx/penguin/penguin_running_04.png")) {
+        if (chdir(workFolder.c_str()) != 0) std::exit(2);
+        return;
+    }
     fs::create_directories(fs::path(workFolder) / "gfx/penguin");
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     ALLEGRO_BITMAP* penguin = makeSprite(40, 50, paintPenguin);
