@@ -79,6 +79,16 @@ double SoundHandle::playPosition() const
     return 0.0;
 }
 
+double SoundHandle::length() const
+{
+    if (instance) {
+        return static_cast<double>(al_get_sample_instance_length(instance)) /
+               al_get_sample_instance_frequency(instance);
+    }
+    if (stream) return al_get_audio_stream_length_secs(stream);
+    return 0.0;
+}
+
 bool SoundHandle::isFinished() const
 {
     if (looped || paused) return false;

@@ -24,6 +24,8 @@ public:
     // Seconds from the start, paused or not.
     void setPlayPosition(double seconds);
     double playPosition() const;
+    // Length in seconds (0 when unknown).
+    double length() const;
     // A one-shot sound that has run to its end (never true for a looped sound).
     bool isFinished() const;
     bool isLooped() const { return looped; }

@@ -12,19 +12,35 @@ import argparse
 import math
 import struct
 import sys
-import wave
 
 from PIL import Image, ImageDraw
 
 
 def read_wav(path):
-    with wave.open(path, "rb") as w:
-        if w.getsampwidth() != 2:
-            raise SystemExit("plot_wave: only 16-bit WAVs")
-        ch, rate, n = w.getnchannels(), w.getframerate(), w.getnframes()
-        raw = w.readframes(n)
-    data = struct.unpack("<%dh" % (len(raw) // 2), raw)
-    return [[v / 32768.0 for v in data[c::ch]] for c in range(ch)], rate
+    """Plain or WAVE_FORMAT_EXTENSIBLE (as OpenAL's wave writer makes) 16-bit PCM. A writer
+    that never finished leaves a wrong data size: what is in the file is taken."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
+        raise SystemExit("plot_wave: not a WAV file")
+    at, ch, rate, bits = 12, 0, 0, 0
+    while at + 8 <= len(raw):
+        cid, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
+        body = at + 8
+        if cid == b"fmt ":
+            ch, rate, bits = struct.unpack("<H", raw[body + 2:body + 4])[0], \
+                struct.unpack("<I", raw[body + 4:body + 8])[0], \
+                struct.unpack("<H", raw[body + 14:body + 16])[0]
+        elif cid == b"data":
+            if size == 0 or body + size > len(raw):
+                size = len(raw) - body
+            if bits != 16:
+                raise SystemExit("plot_wave: only 16-bit WAVs")
+            count = size // 2 // ch * ch
+            data = struct.unpack("<%dh" % count, raw[body:body + 2 * count])
+            return [[v / 32768.0 for v in data[c::ch]] for c in range(ch)], rate
+        at = body + size + (size & 1)
+    raise SystemExit("plot_wave: no data chunk")
 
 
 def db(v):
