@@ -114,7 +114,10 @@ void _System::drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, f
 
 void _System::drawFade()
 {
-    al_draw_tinted_bitmap(imgBuffer2, al_map_rgba_f(1, 1, 1, fade), 0, 0, 0);
+    // Levels above 1 are plain black: the freezing screen keeps raising the level past 1, and
+    // a software blender would not clamp an alpha above 1 by itself.
+    const float level = fade > 1.0f ? 1.0f : fade;
+    al_draw_tinted_bitmap(imgBuffer2, al_map_rgba_f(1, 1, 1, level), 0, 0, 0);
 }
 
 void _System::loadTitle()

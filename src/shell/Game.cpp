@@ -1,0 +1,146 @@
+#include "shell/Game.h"
+
+#include <allegro5/allegro.h>
+
+#include "audio/SoundMusic.h"
+#include "effects/ShaderSystem.h"
+#include "effects/SnowflakeSystem.h"
+#include "penguins/PenguinSystem.h"
+#include "platform/Present.h"
+#include "santa/Santa.h"
+#include "shell/GameFlow.h"
+#include "shell/Globals.h"
+#include "shell/Hud.h"
+#include "shell/Log.h"
+#include "shell/StartScreen.h"
+#include "shell/System.h"
+#include "world/Map.h"
+
+void startUp()
+{
+    gSystem = new _System();
+    gSystem->init();
+    writeLog("Application started", 0);
+
+    gSanta = new _Santa();
+    gSanta->loadGraphics();
+
+    gMap = new _Map();
+    gMap->loadMap(1);
+    gSystem->targetBackbuffer();  // loading the map leaves no valid target
+
+    gPenguinSystem = new _PenguinSystem();
+    gPenguinSystem->createPenguins(gMap);
+
+    gShaderSystem = new _ShaderSystem();
+    gShaderSystem->init();
+    gShaderSystem->setupMapLights(gMap);
+    gShaderSystem->setupPenguinLights(gPenguinSystem);
+    gShaderSystem->use(1);
+    gShaderSystem->enableLight(0);
+    gShaderSystem->setTint(0.3f);
+
+    gSnowflakeSystem = new _SnowflakeSystem();
+    gSoundMusic = new _SoundMusic();
+
+    gWindowDC = presentSurfaceFor(gSystem->display);
+    gSystem->redraw = false;
+    gSystem->running = true;
+
+    al_set_target_bitmap(al_get_backbuffer(gSystem->display));
+    presentMakeCurrent(gSystem->display);
+    presentDrawToWindow();
+    writeLog("All objects created successfully", 0);
+
+    gShaderSystem->useNoShader();
+    gSystem->loadTitle();
+    writeLog("Starting main game loop...", 0);
+    presentFlush();
+    presentFinish();
+    al_start_timer(gSystem->timer);
+    gameState = STATE_START_SCREEN;
+}
+
+void composeFrame()
+{
+    presentDrawNowhere();
+    gSystem->targetImgBuffer();
+    gMap->drawGround();
+    gShaderSystem->use(2);
+    gSanta->drawFootsteps(gMap);
+    gShaderSystem->useNoShader();
+    gSanta->draw();
+    gPenguinSystem->draw(gMap);
+    gMap->drawOverlayAroundSanta(gSanta);
+
+    gSystem->targetBackbuffer();
+    presentDrawToWindow();
+    gShaderSystem->use(1);
+    gSystem->drawImgBuffer();
+    gShaderSystem->useNoShader();
+    gSnowflakeSystem->draw();
+    drawHud();
+    if (gSystem->fade > 0) gSystem->drawFade();
+    drawMessages();
+
+    presentSwap(gWindowDC);
+    presentDrawNowhere();
+    presentFinish();
+    gSystem->redraw = false;
+}
+
+void handleEvent(const ALLEGRO_EVENT& event)
+{
+    switch (event.type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+        gSanta->handleKey(event);
+        if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) leaveForStartScreen();
+        break;
+    case ALLEGRO_EVENT_KEY_UP: gSanta->handleKey(event); break;
+    case ALLEGRO_EVENT_TIMER:
+        updateGameFlow();
+        gSystem->redraw = true;
+        break;
+    case ALLEGRO_EVENT_DISPLAY_CLOSE: gSystem->running = false; break;
+    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
+        // Keys held while the window loses focus never send their release.
+        gSanta->releaseKeys();
+        gSystem->redraw = false;
+        break;
+    default: gSystem->redraw = false; break;
+    }
+}
+
+void shutDown()
+{
+    writeLog("...main game loop finished", 0);
+    delete gSystem;
+    delete gSanta;
+    delete gMap;
+    delete gSnowflakeSystem;
+    delete gShaderSystem;
+    delete gPenguinSystem;
+    delete gSoundMusic;
+    gSystem = nullptr;
+    gSanta = nullptr;
+    gMap = nullptr;
+    gSnowflakeSystem = nullptr;
+    gShaderSystem = nullptr;
+    gPenguinSystem = nullptr;
+    gSoundMusic = nullptr;
+    al_uninstall_keyboard();
+    al_uninstall_system();
+}
+
+void runMainLoop()
+{
+    while (gSystem->running) {
+        if (gameState == STATE_START_SCREEN) runStartScreen();
+        ALLEGRO_EVENT event;
+        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) handleEvent(event);
+        if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue) &&
+            gameState != STATE_START_SCREEN) {
+            composeFrame();
+        }
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <allegro5/allegro.h>
+
+// The program's life, in the order main runs it. Kept out of main so that tests and
+// benchmarks start and drive exactly the game the player gets.
+
+// Creates the seven game objects in their fixed order and prepares the window.
+void startUp();
+// One event of the main loop.
+void handleEvent(const ALLEGRO_EVENT& event);
+// The world into the off-screen buffer, lit onto the window, the unlit layers on top, shown.
+void composeFrame();
+// The main loop, until the window is closed or Exit is chosen.
+void runMainLoop();
+// Deletes the objects in their fixed order and shuts the library down.
+void shutDown();

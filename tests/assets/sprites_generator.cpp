@@ -1,0 +1,160 @@
+// The sprite generator reproduces every committed picture, and a broken source is refused with
+// the file and line of the fault instead of producing a wrong picture.
+#include <gtest/gtest.h>
+
+#include "support/PictureFile.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace sprite_generator {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSource = SANTA_SOURCE_DIR;
+const std::string kPython = "/usr/bin/python3";
+const std::string kGenerator = kSource + "/tools/art/make_sprites.py";
+
+// Every picture the game reads that the sprite generator makes (the tile sheet and the
+// overlay pieces come from the level's own generator).
+const std::set<std::string> kOwned = {
+    "santa/santa_idle_01.png", "santa/santa_idle_02.png", "santa/santa_idle_03.png",
+    "santa/santa_idle_04.png", "santa/santa_idle_05.png", "santa/santa_run_01.png",
+    "santa/santa_run_02.png", "santa/santa_run_03.png", "santa/santa_run_04.png",
+    "santa/footstep_snow_01.png", "santa/santa_frozen.png", "santa/santa_fish.png",
+    "icon_santa.png", "icon_fish.png", "dolphin_main.png", "dolphin_reflect.png",
+    "radar_bg.png", "radar_bar.png",
+    "penguin/penguin_idle_01.png", "penguin/penguin_idle_02.png", "penguin/penguin_idle_03.png",
+    "penguin/penguin_running_01.png", "penguin/penguin_running_02.png",
+    "penguin/penguin_running_03.png", "penguin/penguin_running_04.png",
+    "snowflake.png", "title.png",
+};
+
+struct GeneratorRun {
+    int status;
+    std::string errors;
+};
+
+GeneratorRun runGenerator(const std::string& args, const std::string& scratch)
+{
+    const std::string errFile = scratch + "/stderr.txt";
+    const std::string cmd = kPython + " " + kGenerator + " " + args + " 2> " + errFile;
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFileBytes(errFile)};
+}
+
+std::set<std::string> filesUnder(const std::string& dir)
+{
+    std::set<std::string> found;
+    if (!fs::exists(dir)) return found;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) found.insert(fs::relative(e.path(), dir).generic_string());
+    return found;
+}
+
+} // namespace
+
+TEST(SpriteGenerator, ReproducesEveryCommittedPictureByteForByte)
+{
+    const std::string scratch = makeTempDir("sprites_gen_");
+    ASSERT_FALSE(scratch.empty());
+    const std::string out = scratch + "/gfx";
+    const GeneratorRun run = runGenerator("--out " + out, scratch);
+    ASSERT_EQ(run.status, 0) << run.errors;
+
+    EXPECT_EQ(filesUnder(out), kOwned) << "the generator must make exactly the pictures it owns";
+    for (const std::string& name : kOwned) {
+        const std::string made = readFileBytes(out + "/" + name);
+        const std::string committed = readFileBytes(kSource + "/assets/gfx/" + name);
+        ASSERT_FALSE(committed.empty()) << name << " is not committed";
+        EXPECT_TRUE(made == committed)
+            << name << " differs from the committed picture: run tools/art/make_sprites.py and commit";
+    }
+    fs::remove_all(scratch);
+}
+
+// A designer's slip in a source file: what is changed, and what the message must say.
+struct BrokenSource {
+    const char* file;
+    const char* find;        // first occurrence is replaced
+    const char* replace;
+    const char* message;     // part of the error text
+    bool lineOfChange;       // the error names the line of the change
+    bool last = false;       // replace the last occurrence instead of the first
+};
+
+std::ostream& operator<<(std::ostream& os, const BrokenSource& c)
+{
+    return os << c.file << ": '" << c.find << "' -> '" << c.replace << "'";
+}
+
+std::string brokenSourceName(const ::testing::TestParamInfo<BrokenSource>& info)
+{
+    static const char* const names[] = {"RowTooWide",      "UnknownCharacter", "UnknownColour",
+                                        "AlphaOutOfRange", "FrameNotClosed",   "FrameTwice",
+                                        "MissingTitleLetter"};
+    return names[info.index];
+}
+
+class SpriteGeneratorRefuses : public ::testing::TestWithParam<BrokenSource> {};
+
+TEST_P(SpriteGeneratorRefuses, NamingFileAndLine)
+{
+    const BrokenSource& c = GetParam();
+    const std::string scratch = makeTempDir("sprites_bad_");
+    ASSERT_FALSE(scratch.empty());
+    const std::string sources = scratch + "/sprites";
+    fs::copy(kSource + "/tools/art/sprites", sources, fs::copy_options::recursive);
+
+    const std::string path = sources + "/" + c.file;
+    std::string text = readFileBytes(path);
+    const size_t at = c.last ? text.rfind(c.find) : text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find << " not found in " << c.file;
+    text.replace(at, std::string(c.find).size(), c.replace);
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    size_t same = 0;
+    while (c.find[same] && c.find[same] == c.replace[same]) ++same;
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at + same, '\n'));
+
+    const std::string out = scratch + "/gfx";
+    const GeneratorRun run = runGenerator("--sources " + sources + " --out " + out, scratch);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find(std::string(c.file) + ":"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    if (c.lineOfChange) {
+        EXPECT_NE(run.errors.find(std::string(c.file) + ":" + std::to_string(line) + ":"), std::string::npos)
+            << run.errors << " (expected line " << line << ")";
+    }
+    EXPECT_TRUE(filesUnder(out).empty()) << "nothing may be written from broken sources";
+    fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SpriteGeneratorRefuses,
+    ::testing::Values(
+        BrokenSource{"santa.txt", "\nend\n\nframe santa/santa_run_02", ".\nend\n\nframe santa/santa_run_02",
+                     "pixels wide", true},
+        BrokenSource{"penguin.txt", "\n......", "\n.....Q", "not in the legend", true},
+        BrokenSource{"icons.txt", "FUR_SHADE", "FUR_SHADOW", "unknown palette colour", true},
+        BrokenSource{"snowflake.txt", "@255", "@256", "alpha", true},
+        BrokenSource{"dolphin.txt", "\nend\n", "\n", "not closed", false, true},
+        BrokenSource{"santa.txt", "frame santa/santa_idle_02", "frame santa/santa_idle_01",
+                     "defined twice", true},
+        BrokenSource{"title_font.txt", "frame glyph_A", "frame glyph_Z", "no glyph for 'A'", false}),
+    brokenSourceName);
+
+} // namespace sprite_generator

@@ -1,0 +1,64 @@
+#include "PictureFile.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool startImageAddon()
+{
+    // Memory bitmaps: no display is needed to read pictures.
+    static const bool ok = al_init() && al_init_image_addon();
+    return ok;
+}
+
+} // namespace
+
+PictureFile loadPictureFile(const std::string& path)
+{
+    PictureFile pic;
+    if (!startImageAddon()) return pic;
+    const int oldFlags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(path.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+    al_set_new_bitmap_flags(oldFlags);
+    if (!bmp) return pic;
+    pic.width = al_get_bitmap_width(bmp);
+    pic.height = al_get_bitmap_height(bmp);
+    pic.rgba.resize(static_cast<size_t>(pic.width) * pic.height * 4);
+    ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    if (!lock) {
+        al_destroy_bitmap(bmp);
+        return PictureFile{};
+    }
+    for (int y = 0; y < pic.height; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
+        std::copy(src, src + pic.width * 4, &pic.rgba[static_cast<size_t>(y) * pic.width * 4]);
+    }
+    al_unlock_bitmap(bmp);
+    al_destroy_bitmap(bmp);
+    return pic;
+}
+
+std::string readFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string makeTempDir(const std::string& prefix)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const char* made = mkdtemp(buf.data());
+    return made ? std::string(made) : std::string();
+}
