@@ -1,0 +1,268 @@
+#include "audio/SoundEngine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_acodec.h>
+#include <allegro5/allegro_audio.h>
+
+#include "audio/Mp3Loader.h"
+#include "shell/Log.h"
+
+namespace {
+
+constexpr unsigned int kOutputRate = 44100;
+constexpr size_t kStreamBuffers = 4;
+constexpr unsigned int kStreamFrames = 2048;
+
+// Engines alive now, for the exit handler. Never freed: it must outlive static destructors.
+std::vector<SoundEngine*>* liveEngines = new std::vector<SoundEngine*>();
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+SoundHandle::~SoundHandle()
+{
+    if (instance) al_destroy_sample_instance(instance);
+    if (stream) al_destroy_audio_stream(stream);
+}
+
+void SoundHandle::setVolume(float value)
+{
+    if (instance) al_set_sample_instance_gain(instance, value);
+    if (stream) al_set_audio_stream_gain(stream, value);
+}
+
+float SoundHandle::volume() const
+{
+    if (instance) return al_get_sample_instance_gain(instance);
+    if (stream) return al_get_audio_stream_gain(stream);
+    return 0.0f;
+}
+
+void SoundHandle::setIsPaused(bool value)
+{
+    paused = value;
+    if (instance) al_set_sample_instance_playing(instance, !value);
+    if (stream) al_set_audio_stream_playing(stream, !value);
+}
+
+bool SoundHandle::isPaused() const
+{
+    return paused;
+}
+
+void SoundHandle::setPlayPosition(double seconds)
+{
+    if (seconds < 0) seconds = 0;
+    if (instance) {
+        const unsigned int length = al_get_sample_instance_length(instance);
+        unsigned int frame =
+            static_cast<unsigned int>(seconds * al_get_sample_instance_frequency(instance));
+        if (length > 0 && frame >= length) frame = length - 1;
+        al_set_sample_instance_position(instance, frame);
+    }
+    if (stream) al_seek_audio_stream_secs(stream, seconds);
+}
+
+double SoundHandle::playPosition() const
+{
+    if (instance) {
+        return static_cast<double>(al_get_sample_instance_position(instance)) /
+               al_get_sample_instance_frequency(instance);
+    }
+    if (stream) return al_get_audio_stream_position_secs(stream);
+    return 0.0;
+}
+
+double SoundHandle::length() const
+{
+    if (instance) {
+        return static_cast<double>(al_get_sample_instance_length(instance)) /
+               al_get_sample_instance_frequency(instance);
+    }
+    if (stream) return al_get_audio_stream_length_secs(stream);
+    return 0.0;
+}
+
+bool SoundHandle::isFinished() const
+{
+    if (looped || paused) return false;
+    if (instance) return !al_get_sample_instance_playing(instance);
+    if (stream) return !al_get_audio_stream_playing(stream);
+    return true;
+}
+
+void SoundHandle::drop()
+{
+    held = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SoundEngine* SoundEngine::create(std::string* why)
+{
+    auto fail = [why](const char* reason) -> SoundEngine* {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
+        return fail("the library did not start");
+    }
+
+    SoundEngine* engine = new SoundEngine();
+    if (!al_is_audio_installed()) {
+        if (!al_install_audio()) {
+            delete engine;
+            return fail("no sound device");
+        }
+        engine->installedAudio = true;
+    }
+    al_init_acodec_addon();
+    registerMp3Loader();
+
+    engine->voice = al_create_voice(kOutputRate, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
+    engine->mixer =
+        al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+    if (!engine->voice || !engine->mixer || !al_attach_mixer_to_voice(engine->mixer, engine->voice)) {
+        delete engine;
+        return fail("the sound output could not be opened");
+    }
+
+    // Allegro can hang at exit while an audio stream is alive, and fatal errors leave through
+    // exit() without deleting anything. Registered after the library's own exit handler, this
+    // one runs first and silences everything.
+    static bool exitHandlerRegistered = false;
+    if (!exitHandlerRegistered) {
+        std::atexit(releaseAtExit);
+        exitHandlerRegistered = true;
+    }
+    liveEngines->push_back(engine);
+    return engine;
+}
+
+SoundEngine::~SoundEngine()
+{
+    liveEngines->erase(std::remove(liveEngines->begin(), liveEngines->end(), this),
+                       liveEngines->end());
+    releaseAll();
+}
+
+void SoundEngine::releaseAll()
+{
+    for (SoundHandle* sound : sounds) delete sound;
+    sounds.clear();
+    for (auto& entry : sources) {
+        if (entry.second.sample) al_destroy_sample(entry.second.sample);
+    }
+    sources.clear();
+    if (mixer) {
+        al_detach_mixer(mixer);
+        al_destroy_mixer(mixer);
+        mixer = nullptr;
+    }
+    if (voice) {
+        al_destroy_voice(voice);
+        voice = nullptr;
+    }
+    if (installedAudio) {
+        al_uninstall_audio();
+        installedAudio = false;
+    }
+}
+
+void SoundEngine::releaseAtExit()
+{
+    // Leaves the objects themselves alone: the game may still hold pointers to them.
+    for (SoundEngine* engine : *liveEngines) engine->releaseAll();
+    liveEngines->clear();
+}
+
+void SoundEngine::setSoundVolume(float value)
+{
+    volume = value;
+    if (mixer) al_set_mixer_gain(mixer, value);
+}
+
+float SoundEngine::soundVolume() const
+{
+    return volume;
+}
+
+void SoundEngine::collect()
+{
+    for (auto it = sounds.begin(); it != sounds.end();) {
+        SoundHandle* sound = *it;
+        if (!sound->held && (sound->paused || sound->isFinished())) {
+            delete sound;
+            it = sounds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int SoundEngine::liveSounds()
+{
+    collect();
+    return static_cast<int>(sounds.size());
+}
+
+SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused, bool track)
+{
+    if (!mixer || !file) return nullptr;
+    collect();
+
+    // A file is tried as a sample first and, when no sample loader takes it (modules), as a
+    // stream. What worked is remembered; so is a failure, so it is logged only once.
+    ALLEGRO_AUDIO_STREAM* stream = nullptr;
+    auto known = sources.find(file);
+    if (known == sources.end()) {
+        Source source;
+        source.sample = al_load_sample(file);
+        if (!source.sample) {
+            stream = al_load_audio_stream(file, kStreamBuffers, kStreamFrames);
+            source.streamed = stream != nullptr;
+        }
+        known = sources.emplace(file, source).first;
+        if (!source.sample && !source.streamed) {
+            const std::string line =
+                std::string("Sound file ") + file + " could not be opened; it stays silent";
+            writeLog(line.c_str(), 0);
+        }
+    } else if (known->second.streamed) {
+        stream = al_load_audio_stream(file, kStreamBuffers, kStreamFrames);
+    }
+    ALLEGRO_SAMPLE* sample = known->second.sample;
+    if (!sample && !stream) return nullptr;
+
+    SoundHandle* sound = new SoundHandle();
+    sound->looped = looped;
+    sound->paused = startPaused;
+    const ALLEGRO_PLAYMODE mode = looped ? ALLEGRO_PLAYMODE_LOOP : ALLEGRO_PLAYMODE_ONCE;
+    bool started = false;
+    if (sample) {
+        sound->instance = al_create_sample_instance(sample);
+        started = sound->instance && al_set_sample_instance_playmode(sound->instance, mode) &&
+                  al_attach_sample_instance_to_mixer(sound->instance, mixer) &&
+                  al_set_sample_instance_playing(sound->instance, !startPaused);
+    } else if (stream) {
+        sound->stream = stream;
+        // Allegro 5.2.8 sets a stream's play mode but reports failure, so the result tells
+        // nothing. Playing is set before attaching, or a paused start would be heard at once.
+        al_set_audio_stream_playmode(stream, mode);
+        started = al_set_audio_stream_playing(stream, !startPaused) &&
+                  al_attach_audio_stream_to_mixer(stream, mixer);
+    }
+    if (!started) {
+        delete sound;
+        return nullptr;
+    }
+    sounds.push_back(sound);
+    sound->held = track || startPaused;
+    return sound->held ? sound : nullptr;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+
+struct ALLEGRO_VOICE;
+struct ALLEGRO_MIXER;
+struct ALLEGRO_SAMPLE;
+struct ALLEGRO_SAMPLE_INSTANCE;
+struct ALLEGRO_AUDIO_STREAM;
+
+class SoundEngine;
+
+// One sound started by the engine. The game holds a handle from play2D until it calls drop();
+// the engine owns the object and frees it once nobody can hear it or reach it any more.
+class SoundHandle {
+public:
+    void setVolume(float volume);
+    float volume() const;
+    // Paused keeps the play position; unpausing continues from there.
+    void setIsPaused(bool paused);
+    bool isPaused() const;
+    // Seconds from the start, paused or not.
+    void setPlayPosition(double seconds);
+    double playPosition() const;
+    // Length in seconds (0 when unknown).
+    double length() const;
+    // A one-shot sound that has run to its end (never true for a looped sound).
+    bool isFinished() const;
+    bool isLooped() const { return looped; }
+    // The game lets go of the sound. A paused sound stays silent and is freed; a playing one
+    // plays on, a one-shot to its end, a looped one until the engine is destroyed.
+    void drop();
+
+private:
+    friend class SoundEngine;
+    SoundHandle() = default;
+    ~SoundHandle();
+    SoundHandle(const SoundHandle&) = delete;
+    SoundHandle& operator=(const SoundHandle&) = delete;
+
+    ALLEGRO_SAMPLE_INSTANCE* instance = nullptr;
+    ALLEGRO_AUDIO_STREAM* stream = nullptr;
+    bool looped = false;
+    bool paused = false;
+    bool held = false;  // the game still has this handle
+};
+
+// Our small sound engine on Allegro's audio addon: modules and other streamed formats play as
+// audio streams, everything al_load_sample reads (MP3 too, through Mp3Loader) as samples.
+// Every sound goes through one mixer whose gain is the engine volume, so what is heard is the
+// engine volume times the sound's own volume.
+class SoundEngine {
+public:
+    // Installs audio, the codecs and the MP3 loader and opens the default output. Returns
+    // nullptr when there is nothing to play on, with the reason in *why when given.
+    static SoundEngine* create(std::string* why = nullptr);
+    // Stops and frees every sound, then the output, and uninstalls audio if it installed it.
+    ~SoundEngine();
+
+    void setSoundVolume(float volume);
+    float soundVolume() const;
+
+    // Starts `file` (relative to the working directory). A handle comes back when the sound is
+    // tracked or started paused (otherwise it could never be heard); a one-shot that is neither
+    // plays on its own and returns nullptr. A file that cannot be opened plays nothing, returns
+    // nullptr and is logged once.
+    SoundHandle* play2D(const char* file, bool looped, bool startPaused, bool track);
+
+    // Sounds that are still alive: held by the game, paused, or still playing.
+    int liveSounds();
+
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+private:
+    SoundEngine() = default;
+    void collect();
+    void releaseAll();
+    static void releaseAtExit();
+
+    ALLEGRO_VOICE* voice = nullptr;
+    ALLEGRO_MIXER* mixer = nullptr;
+    bool installedAudio = false;
+    float volume = 1.0f;
+    std::list<SoundHandle*> sounds;
+    // What each file turned out to be. A sample is decoded once and shared by every play of
+    // it; a stream is opened anew for each play. Neither: the file could not be opened.
+    struct Source {
+        ALLEGRO_SAMPLE* sample = nullptr;
+        bool streamed = false;
+    };
+    std::map<std::string, Source> sources;
+};

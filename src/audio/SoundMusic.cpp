@@ -1,0 +1,108 @@
+#include "audio/SoundMusic.h"
+
+#include <string>
+
+#include "audio/SoundEngine.h"
+#include "shell/Log.h"
+
+namespace {
+
+constexpr float kEngineVolume = 0.5f;
+constexpr float kQuietVolume = 0.5f;  // the music, the dolphin and the alarm, under the engine's
+
+}  // namespace
+
+_SoundMusic::_SoundMusic()
+{
+    std::string why;
+    engine = SoundEngine::create(&why);
+    if (!engine) {
+        writeLog(("Sound disabled (" + why + "): music and effects are silent").c_str(), 0);
+        return;
+    }
+    engine->setSoundVolume(kEngineVolume);
+    music = engine->play2D("audio/xmas_93.mod", true, true, true);
+    if (music) music->setVolume(kQuietVolume);
+}
+
+_SoundMusic::~_SoundMusic()
+{
+    // Deleting the engine stops and frees every sound, the music and any alarm loop included.
+    delete engine;
+    engine = nullptr;
+    music = nullptr;
+    pengSound = nullptr;
+}
+
+void _SoundMusic::playSuccess()
+{
+    if (callTrace) callTrace->push_back("playSuccess");
+    if (engine) engine->play2D("audio/success.mp3", false, false, false);
+}
+
+void _SoundMusic::playVictory()
+{
+    if (callTrace) callTrace->push_back("playVictory");
+    if (engine) engine->play2D("audio/victory.mp3", false, false, false);
+}
+
+void _SoundMusic::playLose()
+{
+    if (callTrace) callTrace->push_back("playLose");
+    if (engine) engine->play2D("audio/lose.mp3", false, false, false);
+}
+
+void _SoundMusic::playDolphinSpeak()
+{
+    if (callTrace) callTrace->push_back("playDolphinSpeak");
+    if (!engine) return;
+    // Started paused so it is never heard at full volume; nobody needs it after that.
+    SoundHandle* sound = engine->play2D("audio/dolphinspeak.mp3", false, true, false);
+    if (!sound) return;
+    sound->setVolume(kQuietVolume);
+    sound->setIsPaused(false);
+    sound->drop();
+}
+
+void _SoundMusic::playPeng()
+{
+    if (callTrace) callTrace->push_back("playPeng");
+    if (!engine) return;
+    // A loop still held would otherwise play on for ever once its handle is overwritten.
+    if (pengSound) {
+        pengSound->setIsPaused(true);
+        pengSound->drop();
+        pengSound = nullptr;
+    }
+    pengSound = engine->play2D("audio/peng.mp3", true, true, true);
+    if (!pengSound) return;
+    pengSound->setVolume(kQuietVolume);
+    pengSound->setIsPaused(false);
+}
+
+void _SoundMusic::stopPeng()
+{
+    if (callTrace) callTrace->push_back("stopPeng");
+    if (!pengSound) return;
+    pengSound->setIsPaused(true);
+    pengSound->drop();
+    pengSound = nullptr;
+}
+
+void _SoundMusic::pauseMusic()
+{
+    if (callTrace) callTrace->push_back("pauseMusic");
+    if (music) music->setIsPaused(true);
+}
+
+void _SoundMusic::resumeMusic()
+{
+    if (callTrace) callTrace->push_back("resumeMusic");
+    if (music) music->setIsPaused(false);
+}
+
+void _SoundMusic::rewindMusic()
+{
+    if (callTrace) callTrace->push_back("rewindMusic");
+    if (music) music->setPlayPosition(0);
+}

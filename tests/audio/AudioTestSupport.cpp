@@ -1,0 +1,139 @@
+#include "audio/AudioTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <allegro5/allegro.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void startAudioLibrary()
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    if (!al_is_system_installed()) al_install_system(ALLEGRO_VERSION_INT, std::atexit);
+    // Allegro would try PulseAudio and ALSA first; the tests want OpenAL's own outputs.
+    al_set_config_value(al_get_system_config(), "audio", "driver", "openal");
+}
+
+TempRunDir::TempRunDir(bool withAudio)
+{
+    char pattern[] = "/tmp/santa-audio-XXXXXX";
+    path = mkdtemp(pattern);
+    if (withAudio) {
+        fs::copy(fs::path(SANTA_RUN_DIR) / "audio", fs::path(path) / "audio",
+                 fs::copy_options::recursive);
+    }
+    previous = fs::current_path();
+    fs::current_path(path);
+}
+
+TempRunDir::~TempRunDir()
+{
+    fs::current_path(previous);
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::vector<std::string> TempRunDir::logLines() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(fs::path(path) / "GameLog.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string runAudio(const std::string& name)
+{
+    return (fs::path(SANTA_RUN_DIR) / "audio" / name).string();
+}
+
+double Wav::seconds() const
+{
+    return rate && channels ? static_cast<double>(samples.size()) / channels / rate : 0.0;
+}
+
+float Wav::peak(double from, double to) const
+{
+    if (!rate || !channels) return 0.0f;
+    const long long total = static_cast<long long>(samples.size() / channels);
+    long long a = std::max(0LL, static_cast<long long>(from * rate));
+    long long b = std::min(total, static_cast<long long>(to * rate));
+    float best = 0.0f;
+    for (long long i = a * channels; i < b * channels; ++i) {
+        best = std::max(best, std::fabs(samples[static_cast<size_t>(i)]));
+    }
+    return best;
+}
+
+double Wav::onset(float level) const
+{
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > level) return static_cast<double>(i / channels) / rate;
+    }
+    return -1.0;
+}
+
+bool readWav(const std::string& path, Wav* wav)
+{
+    const std::string bytes = readFile(path);
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        return false;
+    }
+    auto u16 = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    int bits = 0;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::string id = bytes.substr(at, 4);
+        size_t size = u32(at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt ") {
+            wav->channels = static_cast<int>(u16(body + 2));
+            wav->rate = static_cast<int>(u32(body + 4));
+            bits = static_cast<int>(u16(body + 14));
+        } else if (id == "data") {
+            // A writer that never finished leaves the size at 0 or too large: take what is there.
+            if (size == 0 || body + size > bytes.size()) size = bytes.size() - body;
+            if (bits != 16 || wav->channels <= 0) return false;
+            wav->samples.resize(size / 2);
+            for (size_t i = 0; i < wav->samples.size(); ++i) {
+                const int16_t v = static_cast<int16_t>(u16(body + 2 * i));
+                wav->samples[i] = v / 32768.0f;
+            }
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
+void rest(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Listening without speakers: plays the music and each effect through the game's own sound
+# engine into WAV files (OpenAL Soft's wave writer as the sound card), at the volumes the game
+# uses, then measures them with sox and draws each one's waveform and spectrogram to a PNG.
+#
+#   tools/audio/listen.sh [BUILD_DIR] [OUT_DIR]      (defaults: build, BUILD_DIR/listen)
+#
+# Needs a build (for libsanta_core.a), g++, sox and Debian's python3-pil. Rendering runs in
+# real time: about 80 s, the music's whole loop and a few seconds past it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+out=${2:-$build/listen}
+mkdir -p "$out"
+
+lib="$build/libsanta_core.a"
+[ -f "$lib" ] || { echo "listen: build first ($lib is missing)" >&2; exit 1; }
+g++ -std=c++17 -O2 -Isrc tools/audio/render.cpp "$lib" -o "$out/render" \
+    $(pkg-config --cflags --libs allegro-5 allegro_audio-5 allegro_acodec-5 libmpg123)
+
+# name, file, seconds, engine volume, sound volume, loop?
+renders=(
+  "music     assets/audio/xmas_93.mod       80  0.5 0.5 loop"
+  "success   assets/audio/success.mp3       2.0 0.5 1.0 once"
+  "victory   assets/audio/victory.mp3       5.0 0.5 1.0 once"
+  "lose      assets/audio/lose.mp3          3.0 0.5 1.0 once"
+  "dolphin   assets/audio/dolphinspeak.mp3  2.0 0.5 0.5 once"
+  "peng      assets/audio/peng.mp3          4.0 0.5 0.5 loop"
+)
+pids=()
+for r in "${renders[@]}"; do
+  read -r name file secs ev sv mode <<<"$r"
+  "$out/render" "$out/$name.wav" "$secs" "$file" "$ev" "$sv" "$mode" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+summary="$out/summary.txt"
+: >"$summary"
+for r in "${renders[@]}"; do
+  read -r name file secs ev sv mode <<<"$r"
+  wav="$out/$name.wav"
+  {
+    echo "== $name ($file, engine $ev x sound $sv, $mode)"
+    sox "$wav" -n stats 2>&1 | grep -E "Pk lev dB|RMS lev dB|Length s|Crest"
+    echo
+  } >>"$summary"
+  /usr/bin/python3 tools/audio/plot_wave.py "$wav" "$out/$name-wave.png" --title "$name"
+  sox "$wav" -n remix 1,2 spectrogram -x 1200 -y 300 -t "$name" -o "$out/$name-spectrum.png"
+done
+cat "$summary"
+echo "listen: WAVs, PNGs and summary.txt in $out"
