@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/GameRunner.h"
 
-namespace fs = std::filesystem;
 using namespace testsupport;
 
 namespace {
@@ -55,43 +53,6 @@ TEST(GameRun, ClosingTheWindowShutsDownCleanly)
     if (!HasFailure()) removeFolder(folder);
 }
 
-// A file whose absence is fatal: the run ends at once with its line and code.
-struct MissingFile {
-    const char* file;
-    const char* lastLine;
-    int code;
-};
-
-void PrintTo(const MissingFile& c, std::ostream* os) { *os << c.file; }
-
-class MissingFileRun : public ::testing::TestWithParam<MissingFile> {};
-
-TEST_P(MissingFileRun, EndsWithItsFatalLineAndCode)
-{
-    const MissingFile c = GetParam();
-    const std::string folder = makeRunFolder("missing");
-    ASSERT_FALSE(folder.empty());
-    ASSERT_TRUE(fs::remove(folder + "/" + c.file)) << c.file;
-    GameProcess game(folder);
-    const RunResult result = game.wait(10);
-    ASSERT_TRUE(result.exited) << "hung instead of ending";
-    EXPECT_LT(result.seconds, 8.0);
-    EXPECT_EQ(result.status, c.code % 256);
-    const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), std::string("FATAL:  ") + c.lastLine);
-    if (!HasFailure()) removeFolder(folder);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, MissingFileRun,
-    ::testing::Values(MissingFile{"gfx/manaspc.ttf", "Unable to load ttf font: gfx/manaspc.ttf", 921},
-                      MissingFile{"gfx/title.png", "Error loading gfx/title.png", 1011}),
-    [](const ::testing::TestParamInfo<MissingFile>& info) {
-        std::string name = info.param.file;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+// Missing and damaged files: tests/release/fault_table_test.cpp.
 
 }  // namespace

@@ -57,14 +57,15 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env)
+GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
+                         const std::string& program)
 {
     started_ = nowSeconds();
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
         for (const std::string& assignment : env) putenv(strdup(assignment.c_str()));
-        execl("./silent-santa", "silent-santa", static_cast<char*>(nullptr));
+        execl(program.c_str(), "silent-santa", static_cast<char*>(nullptr));
         _exit(127);
     }
 }

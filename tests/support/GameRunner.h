@@ -24,8 +24,9 @@ struct RunResult {
 
 class GameProcess {
 public:
-    // Starts ./silent-santa in folder. The display is the one in DISPLAY.
-    explicit GameProcess(const std::string& folder, const std::vector<std::string>& env = {});
+    // Starts program (./silent-santa by default) in folder. The display is the one in DISPLAY.
+    explicit GameProcess(const std::string& folder, const std::vector<std::string>& env = {},
+                         const std::string& program = "./silent-santa");
     ~GameProcess();
 
     bool running();

@@ -1,0 +1,335 @@
+// The installed game: `cmake --install` into a temporary prefix, the launcher started under the
+// test's X display from a fresh home folder, and the .deb that CPack builds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameRunner.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+const std::string kData = "share/games/silent-santa";
+const std::string kLauncher = "games/silent-santa";
+const std::string kProgram = "lib/games/silent-santa/silent-santa";
+
+// Runs a shell command; its output (both streams) and exit status.
+struct Shell {
+    int status = -1;
+    std::string output;
+};
+
+Shell shell(const std::string& command)
+{
+    Shell result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string shellQuote(const std::string& s) { return "'" + s + "'"; }
+
+std::string makeTempFolder(const std::string& tag)
+{
+    std::string pattern = (fs::temp_directory_path() / ("santa-" + tag + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : "";
+}
+
+// Every file of the run folder except the program, relative to it: what the game reads.
+std::set<std::string> runFolderData()
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(SANTA_RUN_DIR)) {
+        if (entry.is_directory()) continue;
+        const std::string rel = entry.path().lexically_relative(SANTA_RUN_DIR).string();
+        if (rel != "silent-santa" && rel != "GameLog.txt") files.insert(rel);
+    }
+    return files;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// One install for the whole suite: installing is the slow part and every test reads it.
+class Installed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = makeTempFolder("install");
+        prefix_ = root_ + "/prefix";
+        const Shell install =
+            shell("cmake --install " + shellQuote(SANTA_BINARY_DIR) + " --prefix " + shellQuote(prefix_));
+        installStatus_ = install.status;
+        installOutput_ = install.output;
+    }
+    static void TearDownTestSuite()
+    {
+        if (!keep_) removeFolder(root_);
+    }
+    void SetUp() override { ASSERT_EQ(installStatus_, 0) << installOutput_; }
+    void TearDown() override { keep_ = keep_ || HasFailure(); }
+
+    // Starts the installed launcher with HOME (and XDG_DATA_HOME, when given) set.
+    RunResult playAndClose(const std::string& home, const std::string& dataHome,
+                           const std::string& runFolder)
+    {
+        GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome},
+                         prefix_ + "/" + kLauncher);
+        const bool started = waitForLogLine(runFolder, "Log:  Starting main game loop...", 20);
+        EXPECT_TRUE(started) << "no game log in " << runFolder;
+        if (started) {
+            sleepSeconds(0.3);
+            EXPECT_TRUE(game.closeWindow());
+        }
+        return game.wait(10);
+    }
+
+    static std::string root_, prefix_, installOutput_;
+    static int installStatus_;
+    static bool keep_;
+};
+std::string Installed::root_, Installed::prefix_, Installed::installOutput_;
+int Installed::installStatus_ = -1;
+bool Installed::keep_ = false;
+
+TEST_F(Installed, LaysOutProgramLauncherDataMenuEntryAndIcon)
+{
+    struct Expect {
+        std::string path;
+        bool executable;
+    };
+    const Expect table[] = {
+        {kLauncher, true},
+        {kProgram, true},
+        {"share/applications/silent-santa.desktop", false},
+        {"share/icons/hicolor/48x48/apps/silent-santa.png", false},
+    };
+    for (const Expect& e : table) {
+        SCOPED_TRACE(e.path);
+        const std::string path = prefix_ + "/" + e.path;
+        ASSERT_TRUE(fs::is_regular_file(path));
+        EXPECT_EQ(access(path.c_str(), X_OK) == 0, e.executable);
+    }
+    // The icon is the 48 x 48 PNG its folder promises.
+    const std::string icon = readAll(prefix_ + "/share/icons/hicolor/48x48/apps/silent-santa.png");
+    ASSERT_GE(icon.size(), 24u);
+    EXPECT_EQ(icon.substr(1, 3), "PNG");
+    const auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(icon[at]) << 24) |
+               (static_cast<unsigned char>(icon[at + 1]) << 16) |
+               (static_cast<unsigned char>(icon[at + 2]) << 8) | static_cast<unsigned char>(icon[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 48u);
+    EXPECT_EQ(be32(20), 48u);
+}
+
+TEST_F(Installed, DataHoldsEveryFileOfTheRunFolderAndTheFontResolves)
+{
+    std::set<std::string> installed;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_ + "/" + kData)) {
+        if (entry.is_directory()) continue;
+        installed.insert(entry.path().lexically_relative(prefix_ + "/" + kData).string());
+    }
+    EXPECT_EQ(installed, runFolderData());
+    for (const std::string& file : installed) {
+        SCOPED_TRACE(file);
+        const std::string path = prefix_ + "/" + kData + "/" + file;
+        // A link (the font) must reach a real file, and the same bytes the game was built with.
+        ASSERT_TRUE(fs::exists(path)) << "dangling";
+        EXPECT_EQ(readAll(path), readAll(std::string(SANTA_RUN_DIR) + "/" + file));
+    }
+}
+
+TEST_F(Installed, MenuEntryStartsTheLauncherByNameWithTheIcon)
+{
+    std::map<std::string, std::string> keys;
+    std::istringstream in(readAll(prefix_ + "/share/applications/silent-santa.desktop"));
+    std::string line, group;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') {
+            group = line;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << line;
+        if (group == "[Desktop Entry]") keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], "Silent Santa");
+    EXPECT_EQ(keys["Exec"], "silent-santa");  // /usr/games and /usr/local/games are on PATH
+    EXPECT_EQ(keys["Icon"], "silent-santa");
+    EXPECT_EQ(keys["Terminal"], "false");
+    EXPECT_NE(keys["Categories"].find("Game;"), std::string::npos);
+    if (system("command -v desktop-file-validate >/dev/null") == 0) {
+        const Shell v = shell("desktop-file-validate " +
+                              shellQuote(prefix_ + "/share/applications/silent-santa.desktop"));
+        EXPECT_EQ(v.status, 0) << v.output;
+    }
+}
+
+// The launcher's per-user folder: where it is, and what it does with what it finds there.
+struct LauncherCase {
+    const char* name;
+    bool xdgDataHome;     // XDG_DATA_HOME set, else the folder is under HOME
+    const char* leftover; // a file found in the folder before the start: "" none
+    bool leftoverIsLink;  // the leftover is a link to nothing (an old version's)
+    bool leftoverStays;
+};
+
+void PrintTo(const LauncherCase& c, std::ostream* os) { *os << c.name; }
+
+class Launcher : public Installed, public ::testing::WithParamInterface<LauncherCase> {};
+
+TEST_P(Launcher, RunsTheGameFromTheUsersFolderWithLinksToTheData)
+{
+    const LauncherCase c = GetParam();
+    const std::string home = makeTempFolder("home");
+    ASSERT_FALSE(home.empty());
+    const std::string dataHome = c.xdgDataHome ? home + "/data" : "";
+    const std::string run = (c.xdgDataHome ? dataHome : home + "/.local/share") + "/silent-santa";
+    if (*c.leftover) {
+        fs::create_directories(run);
+        if (c.leftoverIsLink) {
+            fs::create_symlink(prefix_ + "/gone/old.png", run + "/" + c.leftover);
+        } else {
+            std::ofstream(run + "/" + c.leftover) << "the player's own";
+        }
+    }
+
+    const RunResult result = playAndClose(home, dataHome, run);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> log = readLines(run + "/GameLog.txt");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Log:  Application started");
+    EXPECT_EQ(log.back(), "Log:  PenguinSystem deleted succussfully");
+
+    // Each top-level entry of the data is a link into the installation.
+    for (const auto& entry : fs::directory_iterator(prefix_ + "/" + kData)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::is_symlink(run + "/" + name));
+        EXPECT_TRUE(fs::equivalent(run + "/" + name, entry.path()));
+    }
+    if (*c.leftover) {
+        const std::string path = run + "/" + c.leftover;
+        EXPECT_EQ(fs::symlink_status(path).type() != fs::file_type::not_found, c.leftoverStays);
+        if (c.leftoverStays) {
+            EXPECT_EQ(readAll(path), "the player's own");
+        }
+    }
+    if (!HasFailure()) removeFolder(home);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, Launcher,
+    ::testing::Values(LauncherCase{"underHome", false, "", false, false},
+                      LauncherCase{"underXdgDataHome", true, "", false, false},
+                      LauncherCase{"oldLinkToNothingRemoved", false, "old.png", true, false},
+                      LauncherCase{"playersOwnFileKept", false, "notes.txt", false, true}),
+    [](const ::testing::TestParamInfo<LauncherCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Installed, RunsFromAnotherFolderAfterTheWholeInstallationMoved)
+{
+    // The launcher finds the program and the data beside itself, wherever the prefix is.
+    const std::string moved = root_ + "/moved";
+    fs::rename(prefix_, moved);
+    const std::string home = makeTempFolder("home");
+    GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME="}, moved + "/" + kLauncher);
+    const std::string run = home + "/.local/share/silent-santa";
+    const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
+    if (started) game.closeWindow();
+    const RunResult result = game.wait(10);
+    const bool linkedToMoved = fs::exists(run + "/gfx") &&
+                               fs::equivalent(run + "/gfx", moved + "/" + kData + "/gfx");
+    fs::rename(moved, prefix_);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(linkedToMoved);
+    if (!HasFailure()) removeFolder(home);
+}
+
+TEST_F(Installed, LauncherSaysWhatIsMissingWhenTheDataIsGone)
+{
+    const std::string data = prefix_ + "/" + kData;
+    fs::rename(data, data + ".away");
+    const std::string home = makeTempFolder("home");
+    const Shell run = shell("HOME=" + shellQuote(home) + " " + shellQuote(prefix_ + "/" + kLauncher));
+    fs::rename(data + ".away", data);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("installation incomplete"), std::string::npos) << run.output;
+    removeFolder(home);
+}
+
+// --- the Debian package ---------------------------------------------------------------------
+
+TEST(DebianPackage, HoldsTheInstallUnderUsrAndDependsOnAllegroAndTheFont)
+{
+    const std::string out = makeTempFolder("deb");
+    ASSERT_FALSE(out.empty());
+    const Shell pack = shell("cd " + shellQuote(out) + " && cpack -G DEB --config " +
+                             shellQuote(std::string(SANTA_BINARY_DIR) + "/CPackConfig.cmake"));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << pack.output;
+
+    const Shell fields = shell("dpkg-deb -f " + shellQuote(deb) + " Package Section Depends");
+    ASSERT_EQ(fields.status, 0) << fields.output;
+    // The package names of the Depends field, without their versions.
+    std::set<std::string> depends;
+    std::istringstream field(fields.output.substr(fields.output.find("Depends:") + 8));
+    std::string item;
+    while (std::getline(field, item, ',')) {
+        std::istringstream words(item);
+        std::string name;
+        if (words >> name) depends.insert(name);
+    }
+    for (const char* package : {"liballegro5.2", "liballegro-image5.2", "liballegro-ttf5.2",
+                                "liballegro-audio5.2", "liballegro-acodec5.2", "fonts-dotgothic16"})
+        EXPECT_EQ(depends.count(package), 1u) << package << " missing from " << fields.output;
+    EXPECT_NE(fields.output.find("Package: silent-santa"), std::string::npos);
+    EXPECT_NE(fields.output.find("Section: games"), std::string::npos);
+
+    const Shell contents = shell("dpkg-deb -c " + shellQuote(deb));
+    ASSERT_EQ(contents.status, 0);
+    for (const std::string& path : std::vector<std::string>{
+             "./usr/" + kLauncher, "./usr/" + kProgram, "./usr/share/applications/silent-santa.desktop",
+          "./usr/share/icons/hicolor/48x48/apps/silent-santa.png",
+          "./usr/" + kData + "/gfx/title.png", "./usr/" + kData + "/shader_lights.glsl",
+          "./usr/" + kData + "/audio/xmas_93.mod"}) {
+        EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path;
+    }
+    EXPECT_NE(contents.output.find("./usr/" + kData +
+                                   "/gfx/manaspc.ttf -> /usr/share/fonts/truetype/dotgothic16/"),
+              std::string::npos);
+    if (!HasFailure()) removeFolder(out);
+}
+
+}  // namespace
