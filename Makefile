@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 XVFB  := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: play test build setup bench asan clean
+.PHONY: play test build setup bench asan soak memcheck deb clean
 
 setup:
 	./tools/setup.sh
@@ -28,5 +28,17 @@ asan: setup
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
+# Long runs kept out of the test suite: 100,000 ticks of random play in the sanitizer build,
+# and valgrind's memcheck on a short real run. Each prints its findings.
+soak: setup
+	./tools/release/soak.sh
+
+memcheck: setup
+	./tools/release/memcheck.sh
+
+# The Debian package, silent-santa_<version>_<arch>.deb in $(BUILD)/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-memcheck

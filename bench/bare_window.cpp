@@ -1,0 +1,51 @@
+// The reference for start-up time and memory: a bare Allegro window with the game's display
+// options, the same library start (system, image add-on, keyboard) and one presented frame.
+//
+//   bare_window READY_FILE [SECONDS]
+// writes READY_FILE once its first frame is on screen, then keeps presenting frames at about
+// 60 a second for SECONDS (default 0) and exits.
+#include <GL/gl.h>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bare_window READY_FILE [SECONDS]\n");
+        return 2;
+    }
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
+    if (!al_install_system(0x05020300, std::atexit) || !al_init_image_addon() ||
+        !al_install_keyboard())
+        return 3;
+    al_set_new_display_refresh_rate(60);
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
+    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+    ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
+    if (!display) return 4;
+    al_hide_mouse_cursor(display);
+
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    al_flip_display();
+    glFinish();
+    if (FILE* ready = std::fopen(argv[1], "w")) std::fclose(ready);
+
+    const double end = al_get_time() + seconds;
+    int frame = 0;
+    while (al_get_time() < end) {
+        al_clear_to_color(al_map_rgb(frame % 256, 0, 0));
+        al_flip_display();
+        glFinish();
+        ++frame;
+        al_rest(1.0 / 60);
+    }
+    al_destroy_display(display);
+    return 0;
+}

@@ -1,0 +1,69 @@
+// Peak resident size of a real run (start screen, Play, a minute of walking about with the
+// arrow keys) beside the bare Allegro window with the game's display options presenting
+// frames for a while.
+//
+// Run from the run folder under an X display of its own (make bench does):
+//   memory_bench [rounds] [seconds of play]   (default 3 rounds, 60 s)
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/BenchSupport.h"
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const double play = argc > 2 ? std::atof(argv[2]) : 60;
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string folder =
+        bench::copyRunFolder(std::filesystem::current_path().string());
+    const std::string ready = folder + "/bare-ready";
+    std::mt19937 random(7);
+    const char* const arrows[] = {"Left", "Right", "Up", "Down"};
+
+    std::vector<double> game, bare;
+    for (int r = 0; r < rounds; ++r) {
+        std::filesystem::remove(folder + "/GameLog.txt");
+        bench::Child g = bench::startChild(folder, folder + "/silent-santa");
+        if (bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 60) < 0) {
+            std::fprintf(stderr, "memory_bench: the game did not start\n");
+            bench::endChild(g, true);
+            continue;
+        }
+        bench::sleepSeconds(1.0);
+        bench::key("key", "space");
+        const double end = bench::nowSeconds() + play;
+        while (bench::nowSeconds() < end) {
+            const std::string arrow = arrows[random() % 4];
+            bench::key("keydown", arrow);
+            bench::sleepSeconds(0.3 + (random() % 120) / 100.0);
+            bench::key("keyup", arrow);
+        }
+        const bench::Ended gameEnd = bench::endChild(g, true);
+
+        std::filesystem::remove(ready);
+        bench::Child b = bench::startChild(folder, bench::bareWindowProgram(), {ready, "10"});
+        const bench::Ended bareEnd = bench::endChild(b, false);
+        if (!bareEnd.exited || bareEnd.status != 0) {
+            std::fprintf(stderr, "memory_bench: the bare window failed\n");
+            continue;
+        }
+        game.push_back(gameEnd.peakMiB);
+        bare.push_back(bareEnd.peakMiB);
+        std::printf("round %d: game %.1f MiB, bare window %.1f MiB\n", r, gameEnd.peakMiB,
+                    bareEnd.peakMiB);
+    }
+    bench::removeFolder(folder);
+    if (game.empty()) return 1;
+    const double g = bench::median(game), b = bench::median(bare);
+    std::printf("\nPeak resident size, medians of %zu rounds (%.0f s of play)\n", game.size(), play);
+    std::printf("| what | MiB |\n|---|---|\n");
+    std::printf("| bare window, same display options | %.1f |\n", b);
+    std::printf("| the game: start screen, Play, walking | %.1f |\n", g);
+    std::printf("| the game beyond the bare window | %.1f (goal <= 40) |\n", g - b);
+    std::printf("| ratio game / bare | %.2f |\n", g / b);
+    return 0;
+}

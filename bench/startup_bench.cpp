@@ -1,0 +1,154 @@
+// Start-up: from process start to the main loop, beside a bare Allegro window with the game's
+// display options (its time to a first presented frame), and the parts of the game's start-up.
+//
+// Run from the run folder (make bench does):  startup_bench [rounds]   (default 7)
+// Each round starts both programs as fresh processes, alternately; medians are reported.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <allegro5/allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/SoundMusic.h"
+#include "effects/ShaderSystem.h"
+#include "effects/SnowflakeSystem.h"
+#include "penguins/PenguinSystem.h"
+#include "santa/Santa.h"
+#include "shell/Globals.h"
+#include "shell/Log.h"
+#include "shell/System.h"
+#include "support/BenchSupport.h"
+#include "world/LevelData.h"
+#include "world/Map.h"
+
+namespace {
+
+const char* const kParts[] = {"library, window, fonts, buffers", "Santa's images",
+                              "map images", "map pictures (level rendered, pixels read)",
+                              "penguins", "shaders built, lights set", "snowfall",
+                              "sound (engine, music loaded)", "title picture"};
+constexpr int kPartCount = sizeof kParts / sizeof kParts[0];
+
+// The game's start-up in its own order (shell/Game.cpp), with a stopwatch between the parts.
+void timedStartUp(double* parts)
+{
+    double last = bench::nowSeconds();
+    auto lap = [&](int i) {
+        const double now = bench::nowSeconds();
+        parts[i] = now - last;
+        last = now;
+    };
+    gSystem = new _System();
+    gSystem->init();
+    lap(0);
+    gSanta = new _Santa();
+    gSanta->loadGraphics();
+    lap(1);
+    gMap = new _Map();
+    gMap->loadImages();
+    lap(2);
+    gMap->loadLevel(levelGround, levelObjects, LEVEL_ROWS, LEVEL_COLUMNS);
+    gSystem->targetBackbuffer();
+    lap(3);
+    gPenguinSystem = new _PenguinSystem();
+    gPenguinSystem->createPenguins(gMap);
+    lap(4);
+    gShaderSystem = new _ShaderSystem();
+    gShaderSystem->init();
+    gShaderSystem->setupMapLights(gMap);
+    gShaderSystem->setupPenguinLights(gPenguinSystem);
+    lap(5);
+    gSnowflakeSystem = new _SnowflakeSystem();
+    lap(6);
+    gSoundMusic = new _SoundMusic();
+    lap(7);
+    gSystem->loadTitle();
+    lap(8);
+}
+
+// One in-process start-up in a child of its own (the library starts once per process).
+bool measureParts(const std::string& folder, double* parts)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (chdir(folder.c_str()) != 0) _exit(1);
+        double local[kPartCount] = {};
+        timedStartUp(local);
+        if (write(fds[1], local, sizeof local) != static_cast<ssize_t>(sizeof local)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    const bool ok = read(fds[0], parts, sizeof(double) * kPartCount) ==
+                    static_cast<ssize_t>(sizeof(double) * kPartCount);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    setenv("ALSOFT_DRIVERS", "null", 0);  // the same sound path on every machine
+    const std::string runFolder = std::filesystem::current_path().string();
+    const std::string folder = bench::copyRunFolder(runFolder);
+    const std::string ready = folder + "/bare-ready";
+
+    std::vector<double> game, bare;
+    std::vector<std::vector<double>> parts(kPartCount);
+    for (int r = 0; r < rounds; ++r) {
+        std::filesystem::remove(folder + "/GameLog.txt");
+        bench::Child g = bench::startChild(folder, folder + "/silent-santa");
+        const double toLoop =
+            bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
+        bench::endChild(g, true);
+
+        std::filesystem::remove(ready);
+        bench::Child b = bench::startChild(folder, bench::bareWindowProgram(), {ready});
+        const double toFrame = bench::waitForFile(b, ready, 30);
+        bench::endChild(b, true);
+
+        double laps[kPartCount] = {};
+        const bool lapsOk = measureParts(folder, laps);
+        if (toLoop < 0 || toFrame < 0 || !lapsOk) {
+            std::fprintf(stderr, "startup_bench: round %d failed (game %.3f, bare %.3f)\n", r,
+                         toLoop, toFrame);
+            continue;
+        }
+        game.push_back(toLoop);
+        bare.push_back(toFrame);
+        for (int i = 0; i < kPartCount; ++i) parts[i].push_back(laps[i]);
+        std::printf("round %d: game to main loop %.3f s, bare window to first frame %.3f s\n", r,
+                    toLoop, toFrame);
+    }
+    bench::removeFolder(folder);
+    if (game.empty()) return 1;
+
+    const double g = bench::median(game), b = bench::median(bare);
+    std::printf("\nStart-up, medians of %zu rounds (process start to ...)\n", game.size());
+    std::printf("| what | seconds |\n|---|---|\n");
+    std::printf("| bare window, same display options: first frame | %.3f |\n", b);
+    std::printf("| the game: main loop | %.3f |\n", g);
+    std::printf("| the game beyond the bare window | %.3f (goal <= 0.300) |\n", g - b);
+    std::printf("| ratio game / bare | %.2f |\n", g / b);
+    std::printf("\nParts of the game's start-up (in-process, medians)\n| part | ms |\n|---|---|\n");
+    double sum = 0;
+    for (int i = 0; i < kPartCount; ++i) {
+        const double m = bench::median(parts[i]) * 1000;
+        sum += m;
+        std::printf("| %s | %.1f |\n", kParts[i], m);
+    }
+    std::printf("| sum of the medians | %.1f |\n", sum);
+    return 0;
+}
