@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Sorts valgrind memcheck errors (its XML output) by where they happened: an error with any
-stack frame in the repository's src/ is ours; the rest lie inside the libraries (Mesa's
-software renderer, X11, the sound and codec libraries).
+"""Sorts valgrind memcheck errors (its XML output) by where they happened: the innermost frame
+past valgrind's own allocator and string replacements decides. An error there in the
+repository's src/ is ours; the rest lie inside the libraries (the dynamic loader, Mesa's
+software renderer, X11, the sound and codec libraries), reached from the game's calls.
 
     valgrind_errors.py MEMCHECK_XML SOURCE_DIR     exit status 1 when an invalid read or
                                                    write (or a bad free) is in our code
@@ -19,20 +20,24 @@ def main():
     ours, theirs = [], Counter()
     for error in root.iter("error"):
         kind = error.findtext("kind")
-        frames = error.find("stack").findall("frame") if error.find("stack") is not None else []
-        mine = [f for f in frames if (f.findtext("dir") or "").startswith(source + "/src")]
-        if mine:
-            top = mine[0]
-            ours.append((kind, f"{top.findtext('fn')} {top.findtext('file')}:{top.findtext('line')}"))
-        else:
-            obj = next((f.findtext("obj") for f in frames if f.findtext("obj")), "?")
-            theirs[(kind, obj.split("/")[-1])] += 1
-    for (kind, obj), n in theirs.most_common():
-        print(f"library: {n:>5} x {kind:<22} {obj}")
+        stack = error.find("stack")
+        frames = stack.findall("frame") if stack is not None else []
+        inner = [f for f in frames if "vgpreload" not in (f.findtext("obj") or "")]
+        culprit = inner[0] if inner else (frames[0] if frames else None)
+        if culprit is not None and (culprit.findtext("dir") or "").startswith(source + "/src"):
+            ours.append((kind, f"{culprit.findtext('fn')} {culprit.findtext('file')}:{culprit.findtext('line')}"))
+            continue
+        obj = (culprit.findtext("obj") or "?") if culprit is not None else "?"
+        caller = next((f"{f.findtext('file')}:{f.findtext('line')}" for f in frames
+                       if (f.findtext("dir") or "").startswith(source + "/src")), "")
+        theirs[(kind, obj.split("/")[-1] or "?", caller)] += 1
+    for (kind, obj, caller), n in theirs.most_common():
+        via = f"  (from our {caller})" if caller else ""
+        print(f"library: {n:>5} x {kind:<22} in {obj}{via}")
     for kind, where in ours:
         print(f"OURS: {kind:<22} {where}")
     serious = [o for o in ours if o[0] in SERIOUS]
-    print(f"errors: {sum(theirs.values())} inside libraries, {len(ours)} with a frame in our code, "
+    print(f"errors: {sum(theirs.values())} inside libraries, {len(ours)} in our code, "
           f"{len(serious)} of them invalid reads/writes/frees")
     return 1 if serious else 0
 
