@@ -38,6 +38,7 @@ struct FaultRow {
     Outcome truncated;
     Outcome garbage;
     bool sound;
+    Outcome truncatedOr = {-1, ""};  // a second outcome a cut file may equally have
 };
 
 FaultRow fatal(const char* file, int code, const char* line)
@@ -45,6 +46,16 @@ FaultRow fatal(const char* file, int code, const char* line)
     return {file, {code, line}, {code, line}, {code, line}, false};
 }
 FaultRow sound(const char* file) { return {file, kPlaysOn, kPlaysOn, kPlaysOn, true}; }
+
+// The library compiles each source as it attaches it, so a broken file fails there. A source
+// cut short may still compile (a fragment with no main) and then fails when the program is
+// linked: which of the two depends on where the cut falls.
+FaultRow shader(const char* file, const char* attachLine, const char* buildLine)
+{
+    FaultRow row = fatal(file, 123, attachLine);
+    row.truncatedOr = {124, buildLine};
+    return row;
+}
 
 const char* const kIdle = "Error loading one of gfx/santa/santa_idle_01/02/03/04/05.png";
 const char* const kRun = "Error loading one of gfx/santa/santa_run_01/02/03/04.png";
@@ -87,11 +98,12 @@ std::vector<FaultRow> table()
         fatal("gfx/penguin/penguin_running_03.png", 977, "Unable to load gfx/penguin_running_03.png"),
         fatal("gfx/penguin/penguin_running_04.png", 977, "Unable to load gfx/penguin_running_04.png"),
         fatal("gfx/snowflake.png", 178, "Unable to load gfx/snowflake.png"),
-        // A shader file that is there but does not compile fails where it is attached: the
-        // library compiles each source as it attaches it.
-        fatal("shader_vertex.glsl", 123, "Error attaching shaderLights (/shader_vertex.glsl...)"),
-        fatal("shader_lights.glsl", 123, "Error attaching shaderLights (/shader_lights.glsl...)"),
-        fatal("shader_clear.glsl", 123, "Error attaching shaderClear (/shader_clear.glsl...)..."),
+        shader("shader_vertex.glsl", "Error attaching shaderLights (/shader_vertex.glsl...)",
+               "Error building shaderLights..."),
+        shader("shader_lights.glsl", "Error attaching shaderLights (/shader_lights.glsl...)",
+               "Error building shaderLights..."),
+        shader("shader_clear.glsl", "Error attaching shaderClear (/shader_clear.glsl...)...",
+               "Error building shaderClear..."),
         sound("audio/xmas_93.mod"),
         sound("audio/success.mp3"),
         sound("audio/victory.mp3"),
@@ -196,10 +208,15 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
         result = game.wait(kHangSeconds);
         ASSERT_TRUE(result.exited) << "hung: killed after " << kHangSeconds << " s";
         EXPECT_EQ(result.signal, 0) << "crashed";
-        EXPECT_EQ(result.status, want.code % 256);
         const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), std::string("FATAL:  ") + want.line);
+        const Outcome other = how == Damage::Truncated ? row.truncatedOr : Outcome{-1, ""};
+        const bool isOther = other.code > 0 && result.status == other.code % 256 &&
+                             log.back() == std::string("FATAL:  ") + other.line;
+        if (!isOther) {
+            EXPECT_EQ(result.status, want.code % 256);
+            EXPECT_EQ(log.back(), std::string("FATAL:  ") + want.line);
+        }
         RecordProperty("seconds", std::to_string(result.seconds));
     } else {
         ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kHangSeconds))
