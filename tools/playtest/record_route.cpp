@@ -4,12 +4,16 @@
 //   record_route ROUTE_FILE SCRIPT_FILE     (run from the build folder, under a display)
 //
 // Route lines (feet points in world pixels; '#' starts a comment):
-//   go X Y          walk until Santa's feet are at (X, Y)
+//   go X Y          walk until Santa's feet are at (X, Y), and stop there
+//   via X Y         walk through (X, Y) without stopping
 //   wait N          stand still for N ticks
 //   feed left|right hold out a fish facing that way until the dolphin has swum home
+//   respawn         after a catch or a fall: let go of every key and wait until play resumes
 //   until C F OP V  stand still until the penguin of spawn code C has its field F (x, y or
 //                   phase) OP (<=, >= or ==) V
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -72,7 +76,7 @@ public:
         game_.tick();
         ++tick_;
         if (gameState != before) std::printf("tick %d: state %d -> %d\n", tick_, before, gameState);
-        if (tick_ % 60 == 0) report();
+        if (tick_ % 60 == 0 || (traceFrom_ >= 0 && tick_ >= traceFrom_)) report();
     }
     float feetX() const { return gMap->scrollX + gSanta->x + 32; }
     float feetY() const { return gMap->scrollY + gSanta->y + 59; }
@@ -84,6 +88,7 @@ public:
         std::printf("\n");
     }
     int ticks() const { return tick_; }
+    int traceFrom_ = getenv("TRACE_FROM") ? atoi(getenv("TRACE_FROM")) : -1;
     std::vector<ScriptEvent> events;
 
 private:
@@ -121,6 +126,21 @@ bool walkTo(Recorder& r, float tx, float ty)
         if (keys.empty() && std::fabs(dx) <= 4 && std::fabs(dy) <= 4 && gSanta->vx == 0 &&
             gSanta->vy == 0)
             return true;
+        r.set(keys);
+        r.tick();
+    }
+    return false;
+}
+
+bool passThrough(Recorder& r, float tx, float ty)
+{
+    for (int guard = 0; guard < 4000; ++guard) {
+        if (gameState != STATE_PLAYING) return false;
+        const float dx = tx - r.feetX(), dy = ty - r.feetY();
+        if (std::fabs(dx) <= 12 && std::fabs(dy) <= 12) return true;
+        std::set<std::string> keys;
+        if (std::fabs(dx) > stoppingDistance(gSanta->vx) + 2) keys.insert(dx > 0 ? "Right" : "Left");
+        if (std::fabs(dy) > stoppingDistance(gSanta->vy) + 2) keys.insert(dy > 0 ? "Down" : "Up");
         r.set(keys);
         r.tick();
     }
@@ -167,7 +187,7 @@ int main(int argc, char** argv)
             std::istringstream words(line.substr(0, line.find('#')));
             Step s;
             if (!(words >> s.verb)) continue;
-            if (s.verb == "go") words >> s.a >> s.b;
+            if (s.verb == "go" || s.verb == "via") words >> s.a >> s.b;
             if (s.verb == "wait") words >> s.a;
             if (s.verb == "feed") words >> s.side;
             if (s.verb == "until") words >> s.code >> s.field >> s.op >> s.a;
@@ -175,6 +195,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // The game runs inside a private run folder: settle where the script goes first.
+    const std::string scriptPath = std::filesystem::absolute(argv[2]).string();
     GameHarness game;
     game.snowMoves = true;
     choosePlay();
@@ -182,18 +204,26 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const Step& s : steps) {
         if (s.verb == "go") ok = walkTo(r, s.a, s.b);
+        if (s.verb == "via") ok = passThrough(r, s.a, s.b);
         if (s.verb == "wait") {
             r.set({});
             for (int i = 0; i < s.a && gameState == STATE_PLAYING; ++i) r.tick();
             ok = gameState == STATE_PLAYING;
         }
         if (s.verb == "feed") ok = feed(r, s.side == "left");
+        if (s.verb == "respawn") {
+            r.set({});
+            for (int i = 0; i < 3000 && gameState != STATE_PLAYING; ++i) r.tick();
+            ok = gameState == STATE_PLAYING;
+        }
         if (s.verb == "until") {
             r.set({});
             for (int i = 0; i < 3000 && gameState == STATE_PLAYING && !holds(s); ++i) r.tick();
             ok = gameState == STATE_PLAYING && holds(s);
         }
         r.report();
+        const bool catchExpected = &s != &steps.back() && (&s + 1)->verb == "respawn";
+        if (!ok && catchExpected) ok = true;
         if (!ok) {
             std::printf("FAILED at step %s %.0f %.0f\n", s.verb.c_str(), s.a, s.b);
             break;
@@ -202,7 +232,7 @@ int main(int argc, char** argv)
     r.set({});
     comments.push_back("recorded by tools/playtest/record_route from " +
                        std::string(argv[1]).substr(std::string(argv[1]).find_last_of('/') + 1));
-    writeScript(argv[2], r.events, comments);
+    writeScript(scriptPath, r.events, comments);
     std::printf("%s after %d ticks, %zu key events\n", ok ? "done" : "stopped", r.ticks(), r.events.size());
     return ok ? 0 : 1;
 }
