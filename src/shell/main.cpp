@@ -1,5 +1,6 @@
 #include <allegro5/allegro.h>
 
+#include "audio/SoundMusic.h"
 #include "platform/Present.h"
 #include "shell/Globals.h"
 #include "shell/Log.h"
@@ -10,6 +11,7 @@ int main()
     gSystem = new _System();
     gSystem->init();
     writeLog("Application started", 0);
+    gSoundMusic = new _SoundMusic();  // the music waits paused for the start screen's Play
 
     gWindowDC = presentSurfaceFor(gSystem->display);
     gSystem->redraw = false;
@@ -31,6 +33,12 @@ int main()
             case ALLEGRO_EVENT_TIMER: gSystem->redraw = true; break;
             case ALLEGRO_EVENT_DISPLAY_CLOSE: gSystem->running = false; break;
             case ALLEGRO_EVENT_KEY_DOWN:
+                if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) {
+                    gSoundMusic->pauseMusic();
+                    gSoundMusic->rewindMusic();
+                    gSoundMusic->stopPeng();  // an alarm loop must not follow us to the start screen
+                }
+                break;
             case ALLEGRO_EVENT_KEY_UP: break;
             default: gSystem->redraw = false; break;
             }
@@ -52,6 +60,7 @@ int main()
 
     writeLog("...main game loop finished", 0);
     delete gSystem;
+    delete gSoundMusic;
     al_uninstall_keyboard();
     al_uninstall_system();
     return 0;
