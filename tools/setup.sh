@@ -12,7 +12,7 @@ packages=(
   # the game's font, copied into the run folder as gfx/manaspc.ttf
   fonts-dotgothic16
   # tests: GoogleTest, a virtual X screen, scripted keys, screenshots
-  googletest libgtest-dev libx11-dev xvfb xauth xdotool imagemagick x11-utils
+  googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool imagemagick x11-utils
   # asset generators: pictures (Pillow on Debian's own python3), MP3 encoding
   python3 python3-pil lame sox
 )

@@ -1,5 +1,6 @@
 #include "penguins/Penguin.h"
 
+#include <algorithm>
 #include <cstdio>
 
 _Penguin::_Penguin(float x, float y, float endX, float endY, int waitTime, int index)
@@ -11,4 +12,60 @@ _Penguin::_Penguin(float x, float y, float endX, float endY, int waitTime, int i
     std::snprintf(lightPowerName, sizeof lightPowerName, "lightPower[%i]", light);
     std::snprintf(lightDiffuseName, sizeof lightDiffuseName, "lightDiffuse[%i]", light);
     std::snprintf(lightAliveName, sizeof lightAliveName, "lightAlive[%i]", light);
+}
+
+namespace {
+
+// One step of a coordinate towards its target, never past it, so arrival is an exact match.
+float stepTowards(float value, float target, float speed)
+{
+    if (target > value) return std::min(value + speed, target);
+    if (target < value) return std::max(value - speed, target);
+    return value;
+}
+
+}  // namespace
+
+void _Penguin::update()
+{
+    if (++idleTicks > 32) {
+        idleTicks = 0;
+        idleFrame = (idleFrame + 1) % 3;
+    }
+    if (++runTicks > 4) {
+        runTicks = 0;
+        runFrame = (runFrame + 1) % 4;
+    }
+    if (++waitTicks > waitTime && animState == 1) {
+        animState = 2;
+        if (patrolPhase == 0)
+            patrolPhase = 1;
+        else if (patrolPhase == 2)
+            patrolPhase = 3;
+    }
+    if (patrolPhase == 1) {
+        stepTo(endX, endY);
+        if (x == endX && y == endY) {
+            animState = 1;
+            patrolPhase = 2;
+            waitTicks = 0;
+        }
+    }
+    if (patrolPhase == 3) {
+        stepTo(startX, startY);
+        if (x == startX && y == startY) {
+            animState = 1;
+            patrolPhase = 0;
+            waitTicks = 0;
+        }
+    }
+}
+
+void _Penguin::stepTo(float targetX, float targetY)
+{
+    // A vertical patrol leaves the facing as it was.
+    if (targetX > x) flipFlags = 0;
+    if (targetX < x) flipFlags = 1;
+    x = stepTowards(x, targetX, speed);
+    y = stepTowards(y, targetY, speed);
 }

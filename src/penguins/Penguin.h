@@ -26,4 +26,6 @@ public:
     virtual ~_Penguin() = default;
 
     void update();
+    // One step of the patrol towards a target point.
+    void stepTo(float targetX, float targetY);
 };

@@ -1,6 +1,8 @@
 #include "penguins/PenguinSystem.h"
 
+#include "santa/Santa.h"
 #include "shell/Log.h"
+#include "world/Map.h"
 
 namespace {
 const char* const kIdleFiles[3] = {
@@ -37,4 +39,80 @@ _PenguinSystem::~_PenguinSystem()
     for (_Penguin* penguin : penguins) delete penguin;
     writeLog("PenguinSystem deleted succussfully", 0);
     penguins.clear();
+}
+
+namespace {
+
+// Patrol of each spawn code 20 to 25: end offset in cells from the spawn cell, and the time
+// in ticks the penguin stands at each end.
+struct Patrol {
+    int columns;
+    int rows;
+    int waitTime;
+};
+const Patrol kPatrols[6] = {
+    {11, 0, 100}, {14, 0, 100}, {8, 0, 200}, {10, 0, 50}, {0, 7, 120}, {0, 7, 70}};
+
+}  // namespace
+
+void _PenguinSystem::createPenguins(_Map* map)
+{
+    for (int r = 0; r < map->rows; ++r)
+        for (int c = 0; c < map->columns; ++c) {
+            const int code = map->cellCode(r, c);
+            if (code < 20 || code > 25) continue;
+            const Patrol& patrol = kPatrols[code - 20];
+            penguins.push_back(new _Penguin(32.0f * c, 32.0f * r, 32.0f * (c + patrol.columns),
+                                            32.0f * (r + patrol.rows), patrol.waitTime,
+                                            code - 20));
+        }
+}
+
+void _PenguinSystem::update()
+{
+    for (_Penguin* penguin : penguins) penguin->update();
+}
+
+void _PenguinSystem::draw(_Map* map)
+{
+    for (_Penguin* penguin : penguins) {
+        ALLEGRO_BITMAP* sprite = nullptr;
+        if (penguin->animState == 1) sprite = idleSprites[penguin->idleFrame];
+        if (penguin->animState == 2) sprite = runningSprites[penguin->runFrame];
+        if (sprite)
+            al_draw_bitmap(sprite, penguin->x - map->scrollX, penguin->y - map->scrollY,
+                           penguin->flipFlags);
+        // Drawn before the next penguin, so a penguin further down the list covers it.
+        map->drawOverlayAroundPenguin(penguin);
+    }
+}
+
+bool _PenguinSystem::checkFootsteps(_Santa* santa)
+{
+    if (santa->footsteps.empty()) return false;
+    for (_Penguin* penguin : penguins)
+        for (const _Footstep* footstep : santa->footsteps) {
+            const float dx = footstep->x - penguin->x;
+            const float dy = footstep->y - penguin->y;
+            if (dx > -60 && dx < 50 && dy > -60 && dy < 50) {
+                alarmX = penguin->x + 20;
+                alarmY = penguin->y + 24;
+                penguin->patrolPhase = 10;
+                penguin->animState = 2;
+                alarmKind = 2;
+                return true;
+            }
+        }
+    return false;
+}
+
+void _PenguinSystem::reset()
+{
+    for (_Penguin* penguin : penguins) {
+        penguin->animState = 1;
+        penguin->x = penguin->startX;
+        penguin->y = penguin->startY;
+        penguin->patrolPhase = 0;
+        penguin->waitTicks = 0;
+    }
 }

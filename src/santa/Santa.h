@@ -69,4 +69,12 @@ public:
     void setLives(int n);
     void setFish(int n);
     void clearFootsteps();
+
+    // Steps of update, in the order it runs them.
+    void moveAndScroll(_Map* map);
+    void makeFootsteps(_Map* map);
+    void fadeFootsteps(int snowflakeCount);
+    void updateRadar(_Map* map);
+    // Code of the cell under the middle of Santa's feet (0 outside the level).
+    int cellCode(_Map* map) const;
 };

@@ -1,6 +1,120 @@
 #include "world/Map.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "santa/Santa.h"
+#include "penguins/Penguin.h"
 #include "shell/Log.h"
+#include "world/LevelData.h"
+
+namespace {
+
+const char* const kOverlayFiles[OVERLAY_COUNT] = {
+    "gfx/tileOver_01.png", "gfx/tileOver_02.png", "gfx/tileOver_03.png", "gfx/tileOver_04.png",
+    "gfx/tileOver_05.png", "gfx/tileOver_06.png", "gfx/tileOver_07.png", "gfx/tileOver_08.png",
+    "gfx/tileOver_09.png", "gfx/tileOver_10.png", "gfx/tileOver_11.png"};
+const int kOverlayIds[OVERLAY_COUNT] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46};
+
+const uint8_t kBackground[3] = {255, 0, 255};
+const uint8_t kWater[3] = {0, 0, 255};
+const uint8_t kWall[3] = {0, 0, 0};
+
+// Source corner of tile t (counted from 1) in a sheet sheetWidth pixels wide.
+void tileSource(int tile, int sheetWidth, int& sx, int& sy)
+{
+    const int k = (tile - 1) * TILE_SIZE;
+    sx = k % sheetWidth;
+    sy = (k / sheetWidth) * TILE_SIZE;
+}
+
+void fillRect(PixelPicture& picture, int x1, int y1, int x2, int y2, const uint8_t color[3])
+{
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, picture.width());
+    y2 = std::min(y2, picture.height());
+    for (int y = y1; y < y2; ++y) {
+        uint8_t* p = picture.row(y) + x1 * 3;
+        for (int x = x1; x < x2; ++x, p += 3) {
+            p[0] = color[0];
+            p[1] = color[1];
+            p[2] = color[2];
+        }
+    }
+}
+
+}  // namespace
+
+void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture)
+{
+    const int width = al_get_bitmap_width(bitmap);
+    const int height = al_get_bitmap_height(bitmap);
+    picture.resize(width, height);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    if (!region) {
+        // A bitmap that will not lock still answers al_get_pixel, only slowly.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char r, g, b;
+                al_unmap_rgb(al_get_pixel(bitmap, x, y), &r, &g, &b);
+                picture.set(x, y, r, g, b);
+            }
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(region->data) +
+                             static_cast<ptrdiff_t>(y) * region->pitch;
+        uint8_t* dst = picture.row(y);
+        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    al_unlock_bitmap(bitmap);
+}
+
+int waterRects(int tile, WaterRect rects[2])
+{
+    switch (tile) {
+    case 1: case 48: case 50: case 92: case 101:
+        rects[0] = {0, 32, 0, 32};
+        return 1;
+    case 2: case 32: case 93: case 102: case 109: case 111:
+        rects[0] = {0, 15, 0, 32};
+        return 1;
+    case 7: case 91: case 99: case 110: case 112: case 120:
+        rects[0] = {20, 32, 0, 32};
+        return 1;
+    case 8: case 18: case 72: case 74: case 75:
+        rects[0] = {0, 32, 0, 13};
+        return 1;
+    case 30: case 39: case 41: case 45:
+        rects[0] = {0, 32, 12, 32};
+        return 1;
+    case 9: case 21: case 80: case 113:
+        rects[0] = {0, 32, 0, 15};
+        rects[1] = {18, 32, 0, 32};
+        return 2;
+    case 13: case 69: case 100:
+        rects[0] = {0, 32, 16, 32};
+        rects[1] = {18, 32, 0, 32};
+        return 2;
+    case 17: case 28:
+        rects[0] = {0, 32, 0, 15};
+        rects[1] = {0, 15, 0, 32};
+        return 2;
+    case 29: case 121:
+        rects[0] = {0, 15, 0, 32};
+        rects[1] = {0, 32, 16, 32};
+        return 2;
+    default:
+        return 0;
+    }
+}
 
 _Map::~_Map()
 {
@@ -14,8 +128,179 @@ _Map::~_Map()
     writeLog("Map deleted successfully", 0);
 }
 
+int _Map::loadMap(int level)
+{
+    if (level != 1) {
+        // No other level exists: an empty map, nothing loaded.
+        loadLevel(nullptr, nullptr, 0, 0);
+        return 0;
+    }
+    loadImages();
+    loadLevel(levelGround, levelObjects, LEVEL_ROWS, LEVEL_COLUMNS);
+    return 0;
+}
+
+void _Map::loadImages()
+{
+    if (tileSheet) al_destroy_bitmap(tileSheet);
+    tileSheet = al_load_bitmap("gfx/Tiles1.bmp");
+    if (!tileSheet) writeLog("Unable to load gfx/Tiles1.bmp", MAP_IMAGE_FATAL);
+    if (!overlayIds) overlayIds = new int[OVERLAY_COUNT];
+    for (int i = 0; i < OVERLAY_COUNT; ++i) {
+        if (overlayImages[i]) al_destroy_bitmap(overlayImages[i]);
+        overlayImages[i] = al_load_bitmap(kOverlayFiles[i]);
+        if (!overlayImages[i]) {
+            char message[64];
+            std::snprintf(message, sizeof message, "Unable to load %s", kOverlayFiles[i]);
+            writeLog(message, MAP_IMAGE_FATAL);
+        }
+        overlayIds[i] = kOverlayIds[i];
+    }
+}
+
+void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRows,
+                     int levelColumns)
+{
+    rows = levelRows;
+    columns = levelColumns;
+    groundLayer.assign(rows, std::vector<int16_t>(columns));
+    objectLayer.assign(rows, std::vector<int16_t>(columns));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            groundLayer[r][c] = ground[r * columns + c];
+            objectLayer[r][c] = objects[r * columns + c];
+        }
+    maxScrollX = (columns - 40) * TILE_SIZE;
+    maxScrollY = rows * TILE_SIZE - 760;
+    if (levelBitmap) {
+        al_destroy_bitmap(levelBitmap);
+        levelBitmap = nullptr;
+    }
+    if (rows == 0 || columns == 0) {
+        groundPixels.clear();
+        collisionPixels.clear();
+        return;
+    }
+
+    // Render the ground tiles once into a level-sized bitmap and keep its pixels; the target
+    // and blender of the caller are put back afterwards.
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_BLENDER);
+    levelBitmap = al_create_bitmap(columns * TILE_SIZE, rows * TILE_SIZE);
+    if (!levelBitmap) {
+        // A display too small for a level-sized texture can still render it in memory.
+        const int flags = al_get_new_bitmap_flags();
+        al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+        levelBitmap = al_create_bitmap(columns * TILE_SIZE, rows * TILE_SIZE);
+        al_set_new_bitmap_flags(flags);
+        if (!levelBitmap) writeLog("Unable to create the level bitmap", MAP_IMAGE_FATAL);
+    }
+    al_set_target_bitmap(levelBitmap);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    al_clear_to_color(al_map_rgb(kBackground[0], kBackground[1], kBackground[2]));
+    if (tileSheet) {
+        const int sheetWidth = al_get_bitmap_width(tileSheet);
+        al_hold_bitmap_drawing(true);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const int tile = groundLayer[r][c];
+                if (tile <= 0) continue;
+                int sx, sy;
+                tileSource(tile, sheetWidth, sx, sy);
+                al_draw_bitmap_region(tileSheet, sx, sy, TILE_SIZE, TILE_SIZE, c * TILE_SIZE,
+                                      r * TILE_SIZE, 0);
+            }
+        al_hold_bitmap_drawing(false);
+    }
+    readPixels(levelBitmap, groundPixels);
+    al_restore_state(&state);
+    al_destroy_bitmap(levelBitmap);
+    levelBitmap = nullptr;
+
+    // The movement markers go straight into the collision picture: each rectangle covers
+    // the same pixels a filled rectangle from its first corner to its second would.
+    collisionPixels = groundPixels;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int x0 = c * TILE_SIZE;
+            const int y0 = r * TILE_SIZE;
+            WaterRect rects[2];
+            const int count = waterRects(groundLayer[r][c], rects);
+            for (int i = 0; i < count; ++i)
+                fillRect(collisionPixels, x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2,
+                         y0 + rects[i].y2, kWater);
+            const int walls = objectLayer[r][c] & 0xFF;
+            if (walls & WALL_TOP) fillRect(collisionPixels, x0, y0, x0 + 32, y0 + 4, kWall);
+            if (walls & WALL_LEFT) fillRect(collisionPixels, x0, y0, x0 + 4, y0 + 32, kWall);
+            if (walls & WALL_RIGHT) fillRect(collisionPixels, x0 + 28, y0, x0 + 32, y0 + 32, kWall);
+            if (walls & WALL_BOTTOM) fillRect(collisionPixels, x0, y0 + 28, x0 + 32, y0 + 32, kWall);
+        }
+}
+
+void _Map::drawGround()
+{
+    if (!tileSheet || rows == 0 || columns == 0) return;
+    const int sheetWidth = al_get_bitmap_width(tileSheet);
+    const float sx = scrollX / 32;
+    const float sy = scrollY / 32;
+    const int c0 = static_cast<int>(sx);
+    const int r0 = static_cast<int>(sy);
+    al_hold_bitmap_drawing(true);
+    for (int r = r0; r < sy + 23; ++r) {
+        if (r < 0 || r >= rows) continue;  // only past the camera's limits
+        for (int c = c0; c < sx + 40; ++c) {
+            if (c < 0 || c >= columns) continue;
+            const int tile = groundLayer[r][c];
+            if (tile <= 0) continue;
+            int tx, ty;
+            tileSource(tile, sheetWidth, tx, ty);
+            const float screenX = std::round((c - c0) * 32 - (sx - c0) * 32);
+            const float screenY = std::round((r - r0) * 32 - (sy - r0) * 32);
+            drawCalls.bitmapRegion(tileSheet, tx, ty, TILE_SIZE, TILE_SIZE, screenX, screenY, 0);
+        }
+    }
+    al_hold_bitmap_drawing(false);
+}
+
+void _Map::drawOverlayAroundSanta(_Santa* santa)
+{
+    drawOverlayAround(scrollX + santa->x + 32, scrollY + santa->y + 59);
+}
+
+void _Map::drawOverlayAroundPenguin(_Penguin* penguin)
+{
+    drawOverlayAround(penguin->x + 20, penguin->y + 42);
+}
+
+void _Map::drawOverlayAround(float feetX, float feetY)
+{
+    if (!overlayIds) return;
+    const int c = static_cast<int>(feetX / 32);
+    const int r = static_cast<int>(feetY / 32);
+    // Rows above the feet only hide the character behind pieces that stand that high.
+    const int minIdForRow[3] = {0, 70, 100};
+    for (int i = 0; i < OVERLAY_COUNT; ++i) {
+        const int id = overlayIds[i];
+        for (int up = 0; up < 3; ++up) {
+            if (id < minIdForRow[up]) continue;
+            const int row = r - up;
+            const int cols[3] = {c, c - 1, c + 1};
+            for (int col : cols) {
+                if (cellCode(row, col) != id || !overlayImages[i]) continue;
+                drawCalls.bitmap(overlayImages[i], 32 * col - scrollX, 32 * row - scrollY, 0);
+            }
+        }
+    }
+}
+
 int _Map::cellCode(int row, int column) const
 {
     if (row < 0 || column < 0 || row >= rows || column >= columns) return 0;
     return static_cast<int8_t>((objectLayer[row][column] >> 8) & 0xFF);
+}
+
+int _Map::groundTile(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= rows || column >= columns) return 0;
+    return groundLayer[row][column];
 }

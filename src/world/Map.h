@@ -16,6 +16,27 @@ enum WallFlag { WALL_TOP = 1, WALL_LEFT = 2, WALL_BOTTOM = 4, WALL_RIGHT = 8 };
 constexpr int TILE_SIZE = 32;
 constexpr int OVERLAY_COUNT = 11;
 
+// Exit code of a missing tile sheet or overlay image.
+constexpr int MAP_IMAGE_FATAL = 211;
+
+// The two drawing calls the map makes each frame. Tests record them instead of drawing.
+struct MapDrawCalls {
+    void (*bitmapRegion)(ALLEGRO_BITMAP*, float, float, float, float, float, float,
+                         int) = al_draw_bitmap_region;
+    void (*bitmap)(ALLEGRO_BITMAP*, float, float, int) = al_draw_bitmap;
+};
+
+// One rectangle of a tile that counts as sea, relative to the cell's top-left corner;
+// x2 and y2 are exclusive.
+struct WaterRect {
+    int x1, x2, y1, y2;
+};
+// Copies every pixel of a bitmap into picture (resized to fit), reading the locked rows.
+void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture);
+
+// The sea parts of a ground tile: how many rectangles (0 to 2) went into rects.
+int waterRects(int tile, WaterRect rects[2]);
+
 // The level: its two cell layers, the tile graphics, the camera, and the two per-pixel
 // pictures that the movement rules read (ground tiles; ground with water and walls marked).
 class _Map {
@@ -36,15 +57,26 @@ public:
     ALLEGRO_BITMAP* levelBitmap = nullptr;
     ALLEGRO_BITMAP* tileSheet = nullptr;
     ALLEGRO_BITMAP* overlayImages[OVERLAY_COUNT] = {};
+    MapDrawCalls drawCalls;
 
     _Map() = default;
     virtual ~_Map();
 
     int loadMap(int level);
+    // The tile sheet and the overlay images from gfx/; a missing one is fatal.
+    void loadImages();
+    // Copies a level of rows x columns cells (row-major tables) and renders its two pixel
+    // pictures from the tile sheet already loaded.
+    void loadLevel(const int16_t* ground, const int16_t* objects, int rows, int columns);
     void drawGround();
     void drawOverlayAroundSanta(_Santa* santa);
     void drawOverlayAroundPenguin(_Penguin* penguin);
 
     // The signed high byte of an object cell; 0 for a cell outside the grid.
     int cellCode(int row, int column) const;
+    // Ground tile number of a cell; 0 outside the grid.
+    int groundTile(int row, int column) const;
+
+private:
+    void drawOverlayAround(float feetX, float feetY);
 };

@@ -18,6 +18,11 @@ const std::vector<std::string> kNormalRun = {
     "Log:  Starting main game loop...",
     "Log:  ...main game loop finished",
     "Log:  System cleaned successfully",
+    "Log:  Santa cleaned successfully",
+    "Log:  Map deleted successfully",
+    "Log:  Snowflake system cleaned successfully",
+    "Log:  Shader system cleaned successfully",
+    "Log:  PenguinSystem deleted succussfully",
 };
 
 std::vector<std::string> withoutInfoLinesOf(const std::vector<std::string>& log,

@@ -1,0 +1,175 @@
+#include "effects/ShaderSystem.h"
+
+#include <cstdio>
+
+#include "penguins/PenguinSystem.h"
+#include "shell/Log.h"
+#include "world/Map.h"
+
+namespace {
+
+// Light cells of the level and how they shine.
+struct LightCell {
+    int code;
+    float r, g, b;
+};
+constexpr LightCell kLightCells[] = {
+    {105, 1.0f, 1.0f, 0.9f},  // lamp: warm white
+    {106, 1.0f, 0.3f, 0.3f},  // red light
+};
+constexpr float MAP_LIGHT_POWER = 150;
+constexpr float PENGUIN_LIGHT_POWER = 130;
+// Map lights own 1..19; 20 and up belong to the penguins.
+constexpr int FIRST_MAP_LIGHT = 1;
+constexpr int LAST_MAP_LIGHT = 19;
+constexpr int FIRST_PENGUIN_LIGHT = 20;
+
+const LightCell* lightCellFor(int code)
+{
+    for (const LightCell& cell : kLightCells)
+        if (cell.code == code) return &cell;
+    return nullptr;
+}
+
+}  // namespace
+
+_ShaderSystem::~_ShaderSystem()
+{
+    al_use_shader(nullptr);
+    if (shaderLights) al_destroy_shader(shaderLights);
+    if (shaderClear) al_destroy_shader(shaderClear);
+    shaderLights = nullptr;
+    shaderClear = nullptr;
+    writeLog("Shader system cleaned successfully", 0);
+}
+
+void _ShaderSystem::init()
+{
+    shaderLights = al_create_shader(ALLEGRO_SHADER_GLSL);
+    shaderClear = al_create_shader(ALLEGRO_SHADER_GLSL);
+    if (!shaderLights || !shaderClear) writeLog("Error creating GLSL shaders...", 122);
+
+    if (!al_attach_shader_source_file(shaderLights, ALLEGRO_VERTEX_SHADER, "shader_vertex.glsl"))
+        writeLog("Error attaching shaderLights (/shader_vertex.glsl...)", 123);
+    if (!al_attach_shader_source_file(shaderClear, ALLEGRO_VERTEX_SHADER, "shader_vertex.glsl"))
+        writeLog("Error attaching shaderClear (/shader_vertex.glsl...)...", 123);
+    if (!al_attach_shader_source_file(shaderLights, ALLEGRO_PIXEL_SHADER, "shader_lights.glsl"))
+        writeLog("Error attaching shaderLights (/shader_lights.glsl...)", 123);
+    if (!al_attach_shader_source_file(shaderClear, ALLEGRO_PIXEL_SHADER, "shader_clear.glsl"))
+        writeLog("Error attaching shaderClear (/shader_clear.glsl...)...", 123);
+
+    if (!al_build_shader(shaderLights)) writeLog("Error building shaderLights...", 124);
+    if (!al_build_shader(shaderClear)) writeLog("Error building shaderClear...", 124);
+
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
+        std::snprintf(aliveNames[i], sizeof aliveNames[i], "lightAlive[%i]", i);
+        std::snprintf(xNames[i], sizeof xNames[i], "lightX[%i]", i);
+        std::snprintf(yNames[i], sizeof yNames[i], "lightY[%i]", i);
+        std::snprintf(diffuseNames[i], sizeof diffuseNames[i], "lightDiffuse[%i]", i);
+        std::snprintf(powerNames[i], sizeof powerNames[i], "lightPower[%i]", i);
+    }
+}
+
+void _ShaderSystem::setupMapLights(_Map* map)
+{
+    al_use_shader(shaderLights);
+    int next = FIRST_MAP_LIGHT;
+    for (int row = 0; row < map->rows; ++row) {
+        for (int column = 0; column < map->columns; ++column) {
+            const LightCell* cell = lightCellFor(map->cellCode(row, column));
+            if (!cell) continue;
+            // Indices past the map's range belong to the penguins: a level with more
+            // light cells than that keeps the first ones and leaves the rest dark.
+            if (next > LAST_MAP_LIGHT) continue;
+            const float worldX = column * TILE_SIZE + 20.0f;
+            const float worldY = row * TILE_SIZE + 20.0f;
+            lightColor[0] = cell->r;
+            lightColor[1] = cell->g;
+            lightColor[2] = cell->b;
+            al_set_shader_bool(aliveNames[next], true);
+            al_set_shader_float(xNames[next], worldX);
+            al_set_shader_float(yNames[next], worldY);
+            al_set_shader_float_vector(diffuseNames[next], 3, lightColor, 1);
+            al_set_shader_float(powerNames[next], MAP_LIGHT_POWER);
+            mapLightX[next] = worldX;
+            mapLightY[next] = worldY;
+            ++next;
+        }
+    }
+}
+
+void _ShaderSystem::setupPenguinLights(_PenguinSystem* penguins)
+{
+    al_use_shader(shaderLights);
+    lightColor[0] = lightColor[1] = lightColor[2] = 1.0f;
+    for (_Penguin* penguin : penguins->penguins) {
+        al_set_shader_float(penguin->lightPowerName, PENGUIN_LIGHT_POWER);
+        al_set_shader_float_vector(penguin->lightDiffuseName, 3, lightColor, 1);
+        al_set_shader_bool(penguin->lightAliveName, true);
+    }
+    al_use_shader(nullptr);
+}
+
+void _ShaderSystem::use(int which)
+{
+    if (which == 1) al_use_shader(shaderLights);
+    else if (which == 2) al_use_shader(shaderClear);
+}
+
+void _ShaderSystem::enableLight(int index)
+{
+    if (index < 0 || index >= LIGHT_COUNT) return;
+    al_set_shader_bool(aliveNames[index], true);
+}
+
+void _ShaderSystem::setTint(float value)
+{
+    al_use_shader(shaderClear);
+    al_set_shader_float("tint", value);
+    al_use_shader(nullptr);
+}
+
+void _ShaderSystem::setLight(int index, float x, float y, float power, float r, float g, float b)
+{
+    if (index < 0 || index >= LIGHT_COUNT) return;
+    al_use_shader(shaderLights);
+    al_set_shader_float(xNames[index], x);
+    al_set_shader_float(yNames[index], y);
+    al_set_shader_float(powerNames[index], power);
+    lightColor[0] = r;
+    lightColor[1] = g;
+    lightColor[2] = b;
+    al_set_shader_float_vector(diffuseNames[index], 3, lightColor, 1);
+    al_use_shader(nullptr);
+}
+
+void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
+{
+    al_use_shader(shaderLights);
+    for (int i = FIRST_MAP_LIGHT; i <= LAST_MAP_LIGHT; ++i) {
+        al_set_shader_float(xNames[i], mapLightX[i] - map->scrollX);
+        al_set_shader_float(yNames[i], mapLightY[i] - map->scrollY);
+    }
+    int index = FIRST_PENGUIN_LIGHT;
+    for (_Penguin* penguin : penguins->penguins) {
+        // More penguins than light slots would write past the table.
+        if (index >= LIGHT_COUNT) break;
+        al_set_shader_float(xNames[index], penguin->x + 20 - map->scrollX);
+        al_set_shader_float(yNames[index], penguin->y + 45 - map->scrollY);
+        ++index;
+    }
+    useNoShader();
+}
+
+void _ShaderSystem::setDaylight(int snowflakeCount)
+{
+    al_use_shader(shaderLights);
+    const double daylight = 3.0 - 3.0 * snowflakeCount / 1050.0;
+    al_set_shader_float("daylight", static_cast<float>(daylight));
+    al_use_shader(nullptr);
+}
+
+void _ShaderSystem::useNoShader()
+{
+    al_use_shader(nullptr);
+}

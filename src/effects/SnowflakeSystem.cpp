@@ -1,0 +1,118 @@
+#include "effects/SnowflakeSystem.h"
+
+#include <cstdlib>
+
+#include "shell/Log.h"
+#include "world/Map.h"
+
+namespace {
+constexpr int START_FLAKES = 400;
+constexpr int LIGHT_SNOW = 100;
+constexpr int HEAVY_SNOW = 1050;
+constexpr float WINDOW_WIDTH = 1280;
+constexpr float WINDOW_HEIGHT = 720;
+
+// New flakes start anywhere across a band wider than the window, so the drift carries
+// snow in from both sides.
+float randomFlakeX() { return static_cast<float>(std::rand() % 2480 - 600); }
+float randomFlakeYAbove() { return static_cast<float>(std::rand() % 360 - 360); }
+// 15 to 29 seconds of one kind of weather.
+double randomWeatherSeconds() { return std::rand() % 15 + 15; }
+}  // namespace
+
+_SnowflakeSystem::_SnowflakeSystem()
+{
+    targetCount = LIGHT_SNOW;
+    sprite = al_load_bitmap("gfx/snowflake.png");
+    if (!sprite) writeLog("Unable to load gfx/snowflake.png", 178);
+
+    timerShift = al_create_timer(1.0 / 240);
+    timerChange = al_create_timer(randomWeatherSeconds());
+    if (!timerShift) writeLog("Failed to create timerShift", 177);
+    if (!timerChange) writeLog("Failed to create timerChange", 177);
+    al_start_timer(timerShift);
+    al_start_timer(timerChange);
+
+    flakes.reserve(HEAVY_SNOW);
+    for (int i = 0; i < START_FLAKES; ++i) {
+        const float x = randomFlakeX();
+        const float y = static_cast<float>(std::rand() % 720);
+        const float size = static_cast<float>(std::rand() % 8 + 4);
+        flakes.push_back(new _Snowflake(x, y, size));
+    }
+}
+
+_SnowflakeSystem::~_SnowflakeSystem()
+{
+    if (sprite) al_destroy_bitmap(sprite);
+    if (timerShift) al_destroy_timer(timerShift);
+    if (timerChange) al_destroy_timer(timerChange);
+    sprite = nullptr;
+    timerShift = nullptr;
+    timerChange = nullptr;
+    for (_Snowflake* flake : flakes) delete flake;
+    flakes.clear();
+    writeLog("Snowflake system cleaned successfully", 0);
+}
+
+void _SnowflakeSystem::update(_Map* map)
+{
+    size_t i = 0;
+    while (i < flakes.size()) {
+        _Snowflake* flake = flakes[i];
+        if (flake->driftDir == DRIFT_RIGHT) {
+            flake->drift += 0.01f;
+            if (flake->drift >= 1) flake->driftDir = DRIFT_LEFT;
+        } else {
+            flake->drift -= 0.01f;
+            if (flake->drift <= -1) flake->driftDir = DRIFT_RIGHT;
+        }
+        flake->y += flake->fallSpeed;
+        flake->x += flake->drift;
+        flake->y -= map->scrollDeltaY;
+        flake->x -= map->scrollDeltaX;
+
+        if (flake->y > WINDOW_HEIGHT) {
+            if (count() > targetCount && al_get_timer_count(timerShift) > 0) {
+                delete flake;
+                flakes.erase(flakes.begin() + static_cast<std::ptrdiff_t>(i));
+                al_set_timer_count(timerShift, 0);
+                continue;
+            }
+            flake->x = randomFlakeX();
+            flake->y = randomFlakeYAbove();
+            flake->size = static_cast<float>(std::rand() % 16 + 4);
+            flake->fallSpeed = (std::rand() % 8) * 0.2f + 2;
+        }
+        ++i;
+    }
+
+    if (al_get_timer_count(timerShift) > 0 && count() < targetCount) {
+        const float x = randomFlakeX();
+        const float y = randomFlakeYAbove();
+        const float size = static_cast<float>(std::rand() % 8 + 4);
+        flakes.push_back(new _Snowflake(x, y, size));
+        al_set_timer_count(timerShift, 0);
+    }
+
+    if (al_get_timer_count(timerChange) > 0) {
+        al_set_timer_speed(timerChange, randomWeatherSeconds());
+        targetCount = targetCount <= HEAVY_SNOW - 1 ? HEAVY_SNOW : LIGHT_SNOW;
+        al_set_timer_count(timerChange, 0);
+    }
+
+    sizeBonus = static_cast<float>(10 * count() / HEAVY_SNOW);
+}
+
+void _SnowflakeSystem::draw()
+{
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    al_hold_bitmap_drawing(true);
+    for (const _Snowflake* flake : flakes) {
+        if (flake->x > 0 && flake->x < WINDOW_WIDTH && flake->y > 0 && flake->y < WINDOW_HEIGHT) {
+            const float edge = 2 * flake->size + sizeBonus;
+            al_draw_scaled_bitmap(sprite, 0, 0, 16, 15, flake->x, flake->y, edge, edge, 0);
+        }
+    }
+    al_hold_bitmap_drawing(false);
+}

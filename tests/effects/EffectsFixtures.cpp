@@ -1,0 +1,151 @@
+#include "EffectsFixtures.h"
+
+#include <allegro5/allegro_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace effects_test {
+
+std::string makeTempFolder(const std::string& tag)
+{
+    std::string pattern = (fs::temp_directory_path() / ("santa-effects-" + tag + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return "";
+    return std::string(buffer.data());
+}
+
+void removeFolder(const std::string& path)
+{
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+}
+
+void copyFromRunFolder(const std::string& folder, const std::string& name)
+{
+    const fs::path target = fs::path(folder) / name;
+    fs::create_directories(target.parent_path());
+    fs::copy_file(fs::path(SANTA_RUN_DIR) / name, target, fs::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+void startAllegro()
+{
+    if (al_is_system_installed()) return;
+    al_init();
+    al_init_image_addon();
+}
+
+ALLEGRO_DISPLAY* createGameDisplay()
+{
+    startAllegro();
+    al_set_new_display_refresh_rate(60);
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
+    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+    ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
+    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP | ALLEGRO_NO_PRESERVE_TEXTURE);
+    return display;
+}
+
+ALLEGRO_BITMAP* makeFilledBitmap(int w, int h, ALLEGRO_COLOR color)
+{
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(w, h);
+    if (!bitmap) return nullptr;
+    ALLEGRO_BITMAP* previous = al_get_target_bitmap();
+    al_set_target_bitmap(bitmap);
+    al_clear_to_color(color);
+    al_set_target_bitmap(previous);
+    return bitmap;
+}
+
+bool savePng(const std::string& path, int w, int h, ALLEGRO_COLOR color)
+{
+    const int flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = makeFilledBitmap(w, h, color);
+    al_set_new_bitmap_flags(flags);
+    if (!bitmap) return false;
+    fs::create_directories(fs::path(path).parent_path());
+    const bool saved = al_save_bitmap(path.c_str(), bitmap);
+    al_destroy_bitmap(bitmap);
+    return saved;
+}
+
+namespace {
+
+const char* const CHILD_VARIABLE = "SANTA_EFFECTS_CHILD_BODY";
+
+std::map<std::string, std::function<void()>>& childBodies()
+{
+    static std::map<std::string, std::function<void()>> bodies;
+    return bodies;
+}
+
+// Runs before any test, after every body has been registered: in a child started by
+// runInChild it runs the chosen body and ends the process.
+class ChildDispatch : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* name = std::getenv(CHILD_VARIABLE);
+        if (!name) return;
+        auto found = childBodies().find(name);
+        if (found == childBodies().end()) _exit(125);
+        found->second();
+        _exit(0);
+    }
+};
+
+const bool dispatchAdded = (::testing::AddGlobalTestEnvironment(new ChildDispatch), true);
+
+}  // namespace
+
+bool registerChildBody(const std::string& name, std::function<void()> body)
+{
+    childBodies()[name] = std::move(body);
+    return true;
+}
+
+ChildEnd runInChild(const std::string& folder, const std::string& bodyName)
+{
+    ChildEnd end;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A fresh program image: no library state or threads carried over from this one.
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        setenv(CHILD_VARIABLE, bodyName.c_str(), 1);
+        execl("/proc/self/exe", "effects-child", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return end;
+    end.exited = WIFEXITED(status);
+    end.status = end.exited ? WEXITSTATUS(status) : -1;
+    const std::vector<std::string> lines = readLines(folder + "/GameLog.txt");
+    if (!lines.empty()) end.lastLogLine = lines.back();
+    return end;
+}
+
+}  // namespace effects_test

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/SoundMusic.h"
+#include "effects/SnowflakeSystem.h"
+#include "penguins/PenguinSystem.h"
+#include "santa/Santa.h"
+#include "shell/GameFlow.h"
+#include "shell/Globals.h"
+#include "shell/System.h"
+#include "support/GameHarness.h"
+#include "world/Map.h"
+
+using testsupport::GameHarness;
+using Trace = std::vector<std::string>;
+
+namespace {
+
+_Penguin* penguinWithCode(int code)
+{
+    // Light names follow the spawn code, whatever the list order.
+    const std::string name = "lightX[" + std::to_string(code) + "]";
+    for (_Penguin* p : gPenguinSystem->penguins)
+        if (name == p->lightXName) return p;
+    return nullptr;
+}
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game_ = std::make_unique<GameHarness>();
+        gameState = STATE_PLAYING;
+        gSystem->fade = 0;
+        game_->clearTrace();
+    }
+    void TearDown() override { game_.reset(); }
+
+    // Santa stands beside a penguin that has not started walking yet.
+    void santaNextToPenguin(int code, float dx, float dy)
+    {
+        _Penguin* p = penguinWithCode(code);
+        ASSERT_NE(p, nullptr);
+        game_->placeSantaAtWorld(p->x + dx, p->y + dy);
+    }
+
+    std::unique_ptr<GameHarness> game_;
+};
+
+// --- leaving play -------------------------------------------------------------------------
+
+TEST_F(GameFlowTest, ReachingTheDolphinStartsFeeding)
+{
+    gSanta->feeding = true;
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_FEEDING);
+    EXPECT_EQ(game_->trace, (Trace{"pauseMusic", "playSuccess"}));
+}
+
+TEST_F(GameFlowTest, FallingIntoTheSeaStartsFreezingAndStopsEverything)
+{
+    gSanta->inSea = true;
+    gSanta->freezeLevel = 0.4f;
+    gSanta->vx = 3;
+    gSanta->vy = -2;
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_FREEZING);
+    EXPECT_EQ(gSanta->freezeLevel, 0);
+    EXPECT_EQ(gSanta->vx, 0);
+    EXPECT_EQ(gSanta->vy, 0);
+    EXPECT_EQ(gMap->scrollDeltaX, 0);
+    EXPECT_EQ(gMap->scrollDeltaY, 0);
+    EXPECT_EQ(game_->trace, (Trace{"pauseMusic", "playLose"}));
+}
+
+TEST_F(GameFlowTest, APenguinSeeingSantaRaisesTheAlarm)
+{
+    santaNextToPenguin(25, -40, 20);
+    gSanta->vx = 1;
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_SPOTTED);
+    EXPECT_EQ(gPenguinSystem->alarmKind, 1);
+    EXPECT_EQ(gSanta->vx, 0);
+    EXPECT_EQ(game_->trace, (Trace{"pauseMusic", "playPeng"}));
+}
+
+TEST_F(GameFlowTest, APenguinNearAFootprintRaisesTheAlarm)
+{
+    _Penguin* p = penguinWithCode(25);
+    gSanta->footsteps.push_back(new _Footstep(p->x + 10, p->y + 10, 0.9f));
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_SPOTTED);
+    EXPECT_EQ(gPenguinSystem->alarmKind, 2);
+    EXPECT_EQ(gPenguinSystem->alarmX, p->x + 20);
+    EXPECT_EQ(gPenguinSystem->alarmY, p->y + 24);
+    EXPECT_EQ(game_->trace, (Trace{"pauseMusic", "playPeng"}));
+}
+
+TEST_F(GameFlowTest, SeenAndFootprintsInOneTickSoundOneAlarmAndCountAsFootprints)
+{
+    santaNextToPenguin(25, -40, 20);
+    _Penguin* p = penguinWithCode(25);
+    gSanta->footsteps.push_back(new _Footstep(p->x + 10, p->y + 10, 0.9f));
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_SPOTTED);
+    EXPECT_EQ(gPenguinSystem->alarmKind, 2);
+    EXPECT_EQ(game_->trace, (Trace{"pauseMusic", "playPeng", "pauseMusic"}));
+    game_->ticksUntilStateChanges(2000);
+    EXPECT_EQ(gameState, STATE_SPOTTED_FADE);
+    game_->ticksUntilStateChanges(200);
+    EXPECT_EQ(gameState, STATE_CAUGHT_FOOTSTEPS);
+}
+
+TEST_F(GameFlowTest, PlayFadesInAtHalfAPercentATick)
+{
+    gSystem->fade = 1;
+    game_->ticks(100);
+    EXPECT_NEAR(gSystem->fade, 0.5f, 1e-3);
+    game_->ticks(100);
+    EXPECT_NEAR(gSystem->fade, 0.0f, 1e-3);
+    game_->tick();
+    EXPECT_LE(gSystem->fade, 0.0f);
+    EXPECT_EQ(gameState, STATE_PLAYING);
+}
+
+// --- the alarm pan ------------------------------------------------------------------------
+
+struct PanCase {
+    const char* name;
+    float alarmX, alarmY;        // world point of the alarm
+    float startX, startY;        // camera at the alarm
+    float endX, endY;            // where the camera stops
+};
+
+void PrintTo(const PanCase& c, std::ostream* os) { *os << c.name; }
+
+class AlarmPanTest : public GameFlowTest, public ::testing::WithParamInterface<PanCase> {};
+
+TEST_P(AlarmPanTest, PansTwoPixelsATickAndStopsAtTheBorders)
+{
+    const PanCase c = GetParam();
+    gameState = STATE_SPOTTED;
+    gMap->scrollX = c.startX;
+    gMap->scrollY = c.startY;
+    gSanta->x = 630;
+    gSanta->y = 330;
+    gPenguinSystem->alarmX = c.alarmX;
+    gPenguinSystem->alarmY = c.alarmY;
+    const float worldX = game_->santaWorldX(), worldY = game_->santaWorldY();
+
+    float lastX = gMap->scrollX, lastY = gMap->scrollY;
+    int ticks = 0;
+    while (gameState == STATE_SPOTTED && ticks < 2000) {
+        game_->tick();
+        ++ticks;
+        EXPECT_LE(std::abs(gMap->scrollX - lastX), 2.0f);
+        EXPECT_LE(std::abs(gMap->scrollY - lastY), 2.0f);
+        lastX = gMap->scrollX;
+        lastY = gMap->scrollY;
+    }
+    EXPECT_EQ(gameState, STATE_SPOTTED_FADE);
+    EXPECT_EQ(gMap->scrollX, c.endX);
+    EXPECT_EQ(gMap->scrollY, c.endY);
+    // Santa keeps his place in the world while the camera moves (to the 2 px of a clamp).
+    EXPECT_NEAR(game_->santaWorldX(), worldX, 2.0f);
+    EXPECT_NEAR(game_->santaWorldY(), worldY, 2.0f);
+    EXPECT_EQ(game_->trace, (Trace{"stopPeng"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Borders, AlarmPanTest,
+    ::testing::Values(PanCase{"middle", 1400, 700, 200, 100, 760, 340},
+                      PanCase{"leftAndTopEdge", 100, 50, 300, 200, 0, 0},
+                      PanCase{"rightEdge", 2500, 700, 900, 300, 1280, 340},
+                      PanCase{"bottomEdge", 1000, 1260, 600, 100, 360, 520},
+                      PanCase{"alreadyThere", 1000, 600, 360, 240, 360, 240}),
+    [](const ::testing::TestParamInfo<PanCase>& info) { return std::string(info.param.name); });
+
+// --- the penalty screens ------------------------------------------------------------------
+
+TEST_F(GameFlowTest, FadeAfterTheAlarmTakesAHundredTicksThenCostsAFish)
+{
+    struct Case {
+        int kind;
+        int state;
+    };
+    for (const Case c : {Case{2, STATE_CAUGHT_FOOTSTEPS}, Case{1, STATE_CAUGHT_SEEN}}) {
+        SCOPED_TRACE(c.kind);
+        gameState = STATE_SPOTTED_FADE;
+        gSystem->fade = 0;
+        gSanta->setFish(3);
+        gPenguinSystem->alarmKind = c.kind;
+        const int ticks = game_->ticksUntilStateChanges(300);
+        EXPECT_GE(ticks, 100);
+        EXPECT_LE(ticks, 102);
+        EXPECT_EQ(gameState, c.state);
+        EXPECT_EQ(gSystem->countdown, 200);
+        EXPECT_EQ(gSanta->fish, 2);
+        EXPECT_STREQ(gSanta->fishText, "x2");
+    }
+}
+
+TEST_F(GameFlowTest, CaughtScreenLastsTwoHundredTicksThenRespawns)
+{
+    for (int state : {STATE_CAUGHT_FOOTSTEPS, STATE_CAUGHT_SEEN}) {
+        SCOPED_TRACE(state);
+        game_->clearTrace();
+        gameState = state;
+        gSystem->countdown = 200;
+        gSanta->setFish(2);
+        gMap->scrollX = 700;
+        gMap->scrollY = 300;
+        gSanta->x = 640;
+        gSanta->y = 330;
+        gSanta->footsteps.push_back(new _Footstep(10, 10, 0.9f));
+        _Penguin* p = gPenguinSystem->penguins.front();
+        p->x += 40;
+        p->patrolPhase = 10;
+
+        EXPECT_EQ(game_->ticksUntilStateChanges(500), 200);
+        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(gMap->scrollX, 0);
+        EXPECT_EQ(gMap->scrollY, 0);
+        EXPECT_EQ(gSanta->x, 500);
+        EXPECT_EQ(gSanta->y, 180);
+        EXPECT_EQ(gSystem->fade, 1);
+        EXPECT_TRUE(gSanta->footsteps.empty());
+        EXPECT_EQ(p->x, p->startX);
+        EXPECT_EQ(p->patrolPhase, 0);
+        EXPECT_EQ(game_->trace, (Trace{"resumeMusic"}));
+    }
+}
+
+TEST_F(GameFlowTest, LosingTheLastFishEndsTheGameAfterFiveSeconds)
+{
+    gameState = STATE_CAUGHT_SEEN;
+    gSystem->countdown = 200;
+    gSanta->setFish(0);
+    EXPECT_EQ(game_->ticksUntilStateChanges(500), 200);
+    EXPECT_EQ(gameState, STATE_OUT_OF_FISH);
+    EXPECT_EQ(gSystem->fade, 1);
+    EXPECT_EQ(gSanta->x, 500);
+    EXPECT_TRUE(game_->trace.empty());
+    EXPECT_EQ(game_->ticksUntilStateChanges(500), 300);
+    EXPECT_EQ(gameState, STATE_START_SCREEN);
+}
+
+TEST_F(GameFlowTest, FreezingTakesTwoHundredTicksAndCostsALife)
+{
+    gameState = STATE_FREEZING;
+    gSanta->inSea = true;
+    gSanta->freezeLevel = 0;
+    gSystem->fade = 0;
+    gSanta->setLives(3);
+    gMap->scrollX = 300;
+    const int ticks = game_->ticksUntilStateChanges(400);
+    EXPECT_GE(ticks, 200);
+    EXPECT_LE(ticks, 202);
+    EXPECT_EQ(gameState, STATE_LOST_LIFE);
+    EXPECT_GE(gSystem->fade, 1.0f);
+    EXPECT_EQ(gSanta->lives, 2);
+    EXPECT_STREQ(gSanta->livesText, "x2");
+    EXPECT_FALSE(gSanta->inSea);
+    EXPECT_EQ(gSanta->freezeLevel, 0);
+    EXPECT_EQ(gMap->scrollX, 0);
+    EXPECT_EQ(gSanta->x, 500);
+    EXPECT_EQ(gSystem->countdown, 200);
+}
+
+TEST_F(GameFlowTest, LostLifeScreenThenPlayOrGameOver)
+{
+    struct Case {
+        int lives;
+        int state;
+        Trace trace;
+    };
+    for (const Case& c : {Case{2, STATE_PLAYING, {"resumeMusic"}}, Case{0, STATE_OUT_OF_LIVES, {}}}) {
+        SCOPED_TRACE(c.lives);
+        game_->clearTrace();
+        gameState = STATE_LOST_LIFE;
+        gSystem->countdown = 200;
+        gSanta->setLives(c.lives);
+        EXPECT_EQ(game_->ticksUntilStateChanges(500), 200);
+        EXPECT_EQ(gameState, c.state);
+        EXPECT_EQ(gSystem->fade, 1);
+        EXPECT_EQ(game_->trace, c.trace);
+    }
+    EXPECT_EQ(gSystem->countdown, 300);
+    EXPECT_EQ(game_->ticksUntilStateChanges(500), 300);
+    EXPECT_EQ(gameState, STATE_START_SCREEN);
+}
+
+TEST_F(GameFlowTest, SeaAndAlarmInOneTickDoNotFreezeSantaAfterTheRespawn)
+{
+    santaNextToPenguin(25, -40, 20);
+    gSanta->inSea = true;
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_SPOTTED);
+    gameState = STATE_CAUGHT_SEEN;
+    gSystem->countdown = 1;
+    game_->tick();
+    ASSERT_EQ(gameState, STATE_PLAYING);
+    game_->tick();
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_FALSE(gSanta->inSea);
+}
+
+// --- the dolphins -------------------------------------------------------------------------
+
+TEST_F(GameFlowTest, FeedingEndsOnItsThreeHundredthTickAndTheDolphinTakesAFish)
+{
+    gameState = STATE_FEEDING;
+    gSanta->feeding = true;
+    gSanta->animMode = SANTA_HOLDING_FISH;
+    gSanta->setFish(3);
+    EXPECT_EQ(game_->ticksUntilStateChanges(400), 300);
+    EXPECT_EQ(gameState, STATE_DOLPHIN_THANKS);
+    EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
+    EXPECT_EQ(gSanta->fish, 2);
+    EXPECT_EQ(gSystem->countdown, 200);
+    EXPECT_EQ(game_->trace, (Trace{"playDolphinSpeak"}));
+}
+
+TEST_F(GameFlowTest, ThanksThenSavedClearsTheFeedingAndGivesTheFishBack)
+{
+    gameState = STATE_DOLPHIN_THANKS;
+    gSystem->countdown = 200;
+    gSanta->feeding = true;
+    gSanta->feedDone = true;
+    gSanta->feedProgress = 1;
+    gSanta->feedTick = 2;
+    gSanta->dolphinTicks = 200;
+    gSanta->setFish(2);
+    EXPECT_EQ(game_->ticksUntilStateChanges(400), 200);
+    EXPECT_EQ(gameState, STATE_DOLPHIN_SAVED);
+    EXPECT_EQ(gSanta->radar, 0);
+    EXPECT_FALSE(gSanta->feeding);
+    EXPECT_FALSE(gSanta->feedDone);
+    EXPECT_EQ(gSanta->feedProgress, 0);
+    EXPECT_EQ(gSanta->feedTick, 0);
+    EXPECT_EQ(gSanta->dolphinTicks, 0);
+    EXPECT_EQ(gSanta->fish, 3);
+    EXPECT_EQ(gSystem->fade, 1);
+    EXPECT_EQ(gSystem->countdown, 200);
+}
+
+TEST_F(GameFlowTest, SavingTheFirstDolphinResumesAndTheSecondWins)
+{
+    gameState = STATE_DOLPHIN_SAVED;
+    gSystem->countdown = 200;
+    gSanta->dolphinIndex = 0;
+    EXPECT_EQ(game_->ticksUntilStateChanges(400), 200);
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(gSanta->dolphinIndex, 1);
+    EXPECT_EQ(game_->trace, (Trace{"resumeMusic"}));
+
+    game_->clearTrace();
+    gameState = STATE_DOLPHIN_SAVED;
+    gSystem->countdown = 200;
+    EXPECT_EQ(game_->ticksUntilStateChanges(400), 200);
+    EXPECT_EQ(gameState, STATE_VICTORY);
+    EXPECT_EQ(gSanta->dolphinIndex, 2);
+    EXPECT_EQ(gSystem->countdown, 600);
+    EXPECT_EQ(game_->trace, (Trace{"pauseMusic", "playVictory"}));
+
+    EXPECT_EQ(game_->ticksUntilStateChanges(700), 600);
+    EXPECT_EQ(gameState, STATE_START_SCREEN);
+    EXPECT_EQ(gSanta->dolphinIndex, 0);
+}
+
+// --- states that freeze the world, and values that are no state ---------------------------
+
+TEST_F(GameFlowTest, BlackScreensFreezeTheWorldAndUnknownStatesDoNothing)
+{
+    for (int state : std::vector<int>{STATE_CAUGHT_FOOTSTEPS, STATE_LOST_LIFE, STATE_DOLPHIN_SAVED,
+                      STATE_OUT_OF_FISH, STATE_VICTORY, STATE_START_SCREEN, 0, 3, 16}) {
+        SCOPED_TRACE(state);
+        gameState = state;
+        gSystem->countdown = 100;
+        _Penguin* p = gPenguinSystem->penguins.front();
+        p->waitTicks = 10000;  // would start walking at once if the world ran
+        const float px = p->x;
+        const int flakes = gSnowflakeSystem->count();
+        const float flakeY = gSnowflakeSystem->flakes.front()->y;
+        game_->tick();
+        EXPECT_EQ(gameState, state);
+        EXPECT_EQ(p->x, px);
+        EXPECT_EQ(gSnowflakeSystem->count(), flakes);
+        EXPECT_EQ(gSnowflakeSystem->flakes.front()->y, flakeY);
+        EXPECT_TRUE(game_->trace.empty());
+    }
+}
+
+// --- Escape -------------------------------------------------------------------------------
+
+TEST_F(GameFlowTest, EscapeReturnsToTheStartScreenAndSilencesTheAlarm)
+{
+    struct Case {
+        int state;
+        Trace trace;
+    };
+    for (const Case& c : {Case{STATE_PLAYING, {"pauseMusic", "rewindMusic"}},
+                          Case{STATE_SPOTTED, {"stopPeng", "pauseMusic", "rewindMusic"}},
+                          Case{STATE_OUT_OF_LIVES, {"pauseMusic", "rewindMusic"}}}) {
+        SCOPED_TRACE(c.state);
+        game_->clearTrace();
+        gameState = c.state;
+        gSanta->x = 612;
+        game_->keyDown(ALLEGRO_KEY_ESCAPE);
+        EXPECT_EQ(gameState, STATE_START_SCREEN);
+        EXPECT_EQ(gSanta->x, 612);
+        EXPECT_EQ(game_->trace, c.trace);
+    }
+}
+
+}  // namespace

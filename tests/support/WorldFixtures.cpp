@@ -1,0 +1,165 @@
+#include "support/WorldFixtures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include <allegro5/allegro_image.h>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+void initAllegroWithoutDisplay()
+{
+    static bool started = false;
+    if (started) return;
+    unsetenv("DISPLAY");
+    if (!al_init() || !al_init_image_addon()) throw std::runtime_error("Allegro did not start");
+    started = true;
+}
+
+ALLEGRO_BITMAP* solidBitmap(int width, int height, ALLEGRO_COLOR color)
+{
+    initAllegroWithoutDisplay();
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(width, height);
+    al_set_target_bitmap(bitmap);
+    al_clear_to_color(color);
+    al_restore_state(&state);
+    return bitmap;
+}
+
+Rgb pixelAt(ALLEGRO_BITMAP* bitmap, int x, int y)
+{
+    unsigned char r, g, b;
+    al_unmap_rgb(al_get_pixel(bitmap, x, y), &r, &g, &b);
+    return {r, g, b};
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+Rgb rgbOf(ALLEGRO_COLOR color)
+{
+    unsigned char r, g, b;
+    al_unmap_rgb(color, &r, &g, &b);
+    return {r, g, b};
+}
+
+// The fixture colours keep clear of the map's marker colours: none of those has a green of
+// 120, 30, 50 or 200.
+ALLEGRO_COLOR santaImageColor(int slot) { return al_map_rgb(5 + slot * 10, 120, 30); }
+ALLEGRO_COLOR penguinSpriteColor(int index) { return al_map_rgb(10 + index * 20, 30, 120); }
+ALLEGRO_COLOR overlayColor(int index) { return al_map_rgb(10 + index * 20, 50, 200); }
+ALLEGRO_COLOR tileColor(int tile) { return al_map_rgb(tile & 0xFF, 200, 100 + ((tile >> 8) & 0x7F)); }
+
+ALLEGRO_BITMAP* makeTileSheet(int tileCount, int sheetColumns)
+{
+    initAllegroWithoutDisplay();
+    const int sheetRows = (tileCount + sheetColumns - 1) / sheetColumns;
+    ALLEGRO_BITMAP* sheet = solidBitmap(sheetColumns * 32, sheetRows * 32, al_map_rgb(1, 1, 1));
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
+    al_set_target_bitmap(sheet);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READWRITE);
+    for (int t = 1; t <= tileCount; ++t) {
+        const int x0 = ((t - 1) % sheetColumns) * 32;
+        const int y0 = ((t - 1) / sheetColumns) * 32;
+        for (int y = y0; y < y0 + 32; ++y)
+            for (int x = x0; x < x0 + 32; ++x) al_put_pixel(x, y, tileColor(t));
+    }
+    if (region) al_unlock_bitmap(sheet);
+    al_restore_state(&state);
+    return sheet;
+}
+
+TempWorkFolder::TempWorkFolder()
+{
+    initAllegroWithoutDisplay();
+    char pattern[] = "/tmp/santa-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+    previous_ = fs::current_path().string();
+    fs::current_path(path_);
+}
+
+TempWorkFolder::~TempWorkFolder()
+{
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+void TempWorkFolder::writeBitmap(const std::string& relative, ALLEGRO_BITMAP* bitmap)
+{
+    const fs::path file = fs::path(path_) / relative;
+    fs::create_directories(file.parent_path());
+    if (!al_save_bitmap(file.string().c_str(), bitmap))
+        throw std::runtime_error("cannot save " + file.string());
+}
+
+void TempWorkFolder::writeImage(const std::string& relative, int width, int height,
+                                ALLEGRO_COLOR color)
+{
+    ALLEGRO_BITMAP* bitmap = solidBitmap(width, height, color);
+    writeBitmap(relative, bitmap);
+    al_destroy_bitmap(bitmap);
+}
+
+void TempWorkFolder::remove(const std::string& relative) { fs::remove(fs::path(path_) / relative); }
+
+void TempWorkFolder::writeSantaImages()
+{
+    const char* const files[18] = {
+        "gfx/santa/santa_idle_01.png", "gfx/santa/santa_idle_02.png",
+        "gfx/santa/santa_idle_03.png", "gfx/santa/santa_idle_04.png",
+        "gfx/santa/santa_idle_05.png", "gfx/santa/santa_run_01.png",
+        "gfx/santa/santa_run_02.png",  "gfx/santa/santa_run_03.png",
+        "gfx/santa/santa_run_04.png",  "gfx/santa/footstep_snow_01.png",
+        "gfx/icon_santa.png",          "gfx/icon_fish.png",
+        "gfx/santa/santa_frozen.png",  "gfx/santa/santa_fish.png",
+        "gfx/dolphin_main.png",        "gfx/dolphin_reflect.png",
+        "gfx/radar_bg.png",            "gfx/radar_bar.png"};
+    for (int slot = 0; slot < 18; ++slot) writeImage(files[slot], 66, 58, santaImageColor(slot));
+}
+
+void TempWorkFolder::writePenguinSprites()
+{
+    for (int i = 0; i < 3; ++i)
+        writeImage("gfx/penguin/penguin_idle_0" + std::to_string(i + 1) + ".png", 40, 48,
+                   penguinSpriteColor(i));
+    for (int i = 0; i < 4; ++i)
+        writeImage("gfx/penguin/penguin_running_0" + std::to_string(i + 1) + ".png", 40, 48,
+                   penguinSpriteColor(3 + i));
+}
+
+void TempWorkFolder::writeMapImages(int tileCount, int sheetColumns)
+{
+    ALLEGRO_BITMAP* sheet = makeTileSheet(tileCount, sheetColumns);
+    writeBitmap("gfx/Tiles1.bmp", sheet);
+    al_destroy_bitmap(sheet);
+    for (int i = 0; i < 11; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "gfx/tileOver_%02d.png", i + 1);
+        writeImage(name, 32, 32, overlayColor(i));
+    }
+}
+
+std::string lastLogLine()
+{
+    std::ifstream in("GameLog.txt");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
+}
+
+}  // namespace testsupport

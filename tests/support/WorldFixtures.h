@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include <allegro5/allegro.h>
+
+// Helpers for tests of the world, Santa and the penguins: Allegro without a display, small
+// bitmaps made in the test, and a temporary working folder holding the picture files the
+// game's objects load (plain coloured rectangles, never the game's real art).
+namespace testsupport {
+
+// Starts Allegro and its image add-on once per process, without a connection to the X server:
+// new bitmaps are memory bitmaps, and Allegro starts no thread, so tests of fatal exits can
+// fork safely.
+void initAllegroWithoutDisplay();
+
+// A memory bitmap of one colour.
+ALLEGRO_BITMAP* solidBitmap(int width, int height, ALLEGRO_COLOR color);
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+Rgb pixelAt(ALLEGRO_BITMAP* bitmap, int x, int y);
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+// A fresh temporary folder made the working directory for the object's life; the previous
+// working directory comes back and the folder is removed at destruction.
+class TempWorkFolder {
+public:
+    TempWorkFolder();
+    ~TempWorkFolder();
+    TempWorkFolder(const TempWorkFolder&) = delete;
+    TempWorkFolder& operator=(const TempWorkFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Saves a one-colour picture at a path relative to the folder, making its directories.
+    void writeImage(const std::string& relative, int width, int height, ALLEGRO_COLOR color);
+    void writeBitmap(const std::string& relative, ALLEGRO_BITMAP* bitmap);
+    void remove(const std::string& relative);
+    // Every picture Santa loads, 66 x 58, each a different colour (santaImageColor).
+    void writeSantaImages();
+    // The seven penguin sprites, 40 x 48, each a different colour (penguinSpriteColor).
+    void writePenguinSprites();
+    // The eleven overlay pieces, 32 x 32, each a different colour (overlayColor), and a
+    // tile sheet of tileCount tiles in sheetColumns columns, tile t coloured tileColor(t).
+    void writeMapImages(int tileCount = 12, int sheetColumns = 4);
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+ALLEGRO_COLOR santaImageColor(int slot);
+ALLEGRO_COLOR penguinSpriteColor(int index);  // 0-2 idle, 3-6 running
+ALLEGRO_COLOR overlayColor(int index);
+ALLEGRO_COLOR tileColor(int tile);
+Rgb rgbOf(ALLEGRO_COLOR color);
+
+// A tile sheet of solid tiles, tile t (from 1) in tileColor(t).
+ALLEGRO_BITMAP* makeTileSheet(int tileCount, int sheetColumns);
+
+// The last line of GameLog.txt in the working directory.
+std::string lastLogLine();
+
+}  // namespace testsupport
