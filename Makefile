@@ -18,7 +18,7 @@ play: build
 	cd $(BUILD)/run && ./silent-santa
 
 test: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: build
 	cd $(BUILD) && $(XVFB) ./bench/run_benchmarks

@@ -43,7 +43,9 @@ TEST(GameRun, ClosingTheWindowShutsDownCleanly)
 {
     const std::string folder = makeRunFolder("close");
     ASSERT_FALSE(folder.empty());
-    GameProcess game(folder);
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    GameProcess game(folder, {}, screen.name());
     ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
     sleepSeconds(0.5);
     ASSERT_TRUE(game.closeWindow());
@@ -57,13 +59,12 @@ TEST(GameRun, ClosingTheWindowShutsDownCleanly)
 }
 
 // The screen as the player sees it, kept in build/shots for a look.
-PictureFile screenshot(const std::string& name)
+PictureFile screenshot(GameProcess& game, const std::string& name)
 {
     const std::string folder = std::string(SANTA_BINARY_DIR) + "/shots";
     fs::create_directories(folder);
     const std::string path = folder + "/" + name + ".png";
-    const std::string command = "import -window root " + path + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
+    if (!game.screenshot(path)) return {};
     return loadPictureFile(path);
 }
 
@@ -91,11 +92,13 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
 {
     const std::string folder = makeRunFolder("session");
     ASSERT_FALSE(folder.empty());
-    GameProcess game(folder, {"ALSOFT_DRIVERS=null"});
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
     ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
     sleepSeconds(4.5);  // the title fades in over 200 ticks
 
-    const PictureFile title = screenshot("session_title");
+    const PictureFile title = screenshot(game, "session_title");
     ASSERT_TRUE(title.loaded());
     EXPECT_GT(pixelsOf(title, 540, 375, 740, 420, 255, 250, 100), 40) << "Play is not highlighted";
     EXPECT_EQ(pixelsOf(title, 540, 425, 740, 470, 255, 250, 100), 0);
@@ -103,7 +106,7 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
 
     game.key("Down");
     sleepSeconds(0.4);
-    const PictureFile exitChosen = screenshot("session_menu_exit");
+    const PictureFile exitChosen = screenshot(game, "session_menu_exit");
     EXPECT_EQ(pixelsOf(exitChosen, 540, 375, 740, 420, 255, 250, 100), 0);
     EXPECT_GT(pixelsOf(exitChosen, 540, 425, 740, 470, 255, 250, 100), 40) << "Exit is not highlighted";
 
@@ -118,7 +121,7 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
     game.keyUp("Down");
     game.keyUp("Right");
     sleepSeconds(0.5);
-    const PictureFile play = screenshot("session_play");
+    const PictureFile play = screenshot(game, "session_play");
     EXPECT_GT(meanLuminance(play, 0, 100, 1280, 720), 25) << "the level is not lit";
     EXPECT_GT(pixelsOf(play, 1116, 30, 1166, 66, 255, 255, 255), 20) << "no lives counter";
     EXPECT_GT(pixelsOf(play, 1234, 30, 1280, 66, 255, 255, 255), 20) << "no fish counter";
@@ -126,7 +129,7 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
 
     game.key("Escape");
     sleepSeconds(4.5);
-    const PictureFile back = screenshot("session_back_to_title");
+    const PictureFile back = screenshot(game, "session_back_to_title");
     EXPECT_GT(pixelsOf(back, 540, 375, 740, 420, 255, 250, 100), 40) << "not back on the title";
     game.key("Down");
     sleepSeconds(0.3);
