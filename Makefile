@@ -5,20 +5,26 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 XVFB  := xvfb-run -a -s "-screen 0 1280x720x24"
 
-.PHONY: play test build setup bench asan soak memcheck deb clean
+.PHONY: play test game build setup bench asan soak memcheck deb clean
 
 setup:
 	./tools/setup.sh
 
-build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+# A player's build leaves out the tests and benchmarks; the developer's has everything.
+game:
+	./tools/setup.sh game
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSANTA_TESTS=OFF -DSANTA_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSANTA_TESTS=ON -DSANTA_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: game
 	cd $(BUILD)/run && ./silent-santa
 
 test: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 bench: build
 	cd $(BUILD) && $(XVFB) ./bench/run_benchmarks

@@ -35,14 +35,29 @@ const char* const kParts[] = {"library, window, fonts, buffers", "Santa's images
                               "sound (engine, music loaded)", "title picture"};
 constexpr int kPartCount = sizeof kParts / sizeof kParts[0];
 
-// The game's start-up in its own order (shell/Game.cpp), with a stopwatch between the parts.
+// Resident size now and its peak so far, MiB, from /proc/self/status.
+void residentMiB(double* now, double* peak)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long kb;
+    while (status && std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) *now = kb / 1024.0;
+        if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) *peak = kb / 1024.0;
+    }
+    if (status) std::fclose(status);
+}
+
+// The game's start-up in its own order (shell/Game.cpp), with a stopwatch between the parts,
+// and the resident size (now, peak) after each: parts[3 * i], [3 * i + 1], [3 * i + 2].
 void timedStartUp(double* parts)
 {
     double last = bench::nowSeconds();
     auto lap = [&](int i) {
         const double now = bench::nowSeconds();
-        parts[i] = now - last;
-        last = now;
+        parts[3 * i] = now - last;
+        residentMiB(&parts[3 * i + 1], &parts[3 * i + 2]);
+        last = bench::nowSeconds();
     };
     gSystem = new _System();
     gSystem->init();
@@ -81,14 +96,14 @@ bool measureParts(const std::string& folder, double* parts)
     if (pid == 0) {
         close(fds[0]);
         if (chdir(folder.c_str()) != 0) _exit(1);
-        double local[kPartCount] = {};
+        double local[3 * kPartCount] = {};
         timedStartUp(local);
         if (write(fds[1], local, sizeof local) != static_cast<ssize_t>(sizeof local)) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    const bool ok = read(fds[0], parts, sizeof(double) * kPartCount) ==
-                    static_cast<ssize_t>(sizeof(double) * kPartCount);
+    const bool ok = read(fds[0], parts, sizeof(double) * 3 * kPartCount) ==
+                    static_cast<ssize_t>(sizeof(double) * 3 * kPartCount);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -106,7 +121,7 @@ int main(int argc, char** argv)
     const std::string ready = folder + "/bare-ready";
 
     std::vector<double> game, bare;
-    std::vector<std::vector<double>> parts(kPartCount);
+    std::vector<std::vector<double>> parts(kPartCount), rss(kPartCount), peak(kPartCount);
     for (int r = 0; r < rounds; ++r) {
         std::filesystem::remove(folder + "/GameLog.txt");
         bench::Child g = bench::startChild(folder, folder + "/silent-santa");
@@ -119,7 +134,7 @@ int main(int argc, char** argv)
         const double toFrame = bench::waitForFile(b, ready, 30);
         bench::endChild(b, true);
 
-        double laps[kPartCount] = {};
+        double laps[3 * kPartCount] = {};
         const bool lapsOk = measureParts(folder, laps);
         if (toLoop < 0 || toFrame < 0 || !lapsOk) {
             std::fprintf(stderr, "startup_bench: round %d failed (game %.3f, bare %.3f)\n", r,
@@ -128,7 +143,11 @@ int main(int argc, char** argv)
         }
         game.push_back(toLoop);
         bare.push_back(toFrame);
-        for (int i = 0; i < kPartCount; ++i) parts[i].push_back(laps[i]);
+        for (int i = 0; i < kPartCount; ++i) {
+            parts[i].push_back(laps[3 * i]);
+            rss[i].push_back(laps[3 * i + 1]);
+            peak[i].push_back(laps[3 * i + 2]);
+        }
         std::printf("round %d: game to main loop %.3f s, bare window to first frame %.3f s\n", r,
                     toLoop, toFrame);
     }
@@ -136,19 +155,24 @@ int main(int argc, char** argv)
     if (game.empty()) return 1;
 
     const double g = bench::median(game), b = bench::median(bare);
+    std::vector<double> beyond;  // per round: both ran on the same machine moments apart
+    for (size_t i = 0; i < game.size(); ++i) beyond.push_back(game[i] - bare[i]);
     std::printf("\nStart-up, medians of %zu rounds (process start to ...)\n", game.size());
     std::printf("| what | seconds |\n|---|---|\n");
     std::printf("| bare window, same display options: first frame | %.3f |\n", b);
     std::printf("| the game: main loop | %.3f |\n", g);
-    std::printf("| the game beyond the bare window | %.3f (goal <= 0.300) |\n", g - b);
+    std::printf("| the game beyond the bare window, median of the rounds' differences | %.3f (goal <= 0.300) |\n",
+                bench::median(beyond));
     std::printf("| ratio game / bare | %.2f |\n", g / b);
-    std::printf("\nParts of the game's start-up (in-process, medians)\n| part | ms |\n|---|---|\n");
+    std::printf("\nParts of the game's start-up (in-process, medians; resident size after the part "
+                "and its peak so far)\n| part | ms | resident MiB | peak MiB |\n|---|---|---|---|\n");
     double sum = 0;
     for (int i = 0; i < kPartCount; ++i) {
         const double m = bench::median(parts[i]) * 1000;
         sum += m;
-        std::printf("| %s | %.1f |\n", kParts[i], m);
+        std::printf("| %s | %.1f | %.1f | %.1f |\n", kParts[i], m, bench::median(rss[i]),
+                    bench::median(peak[i]));
     }
-    std::printf("| sum of the medians | %.1f |\n", sum);
+    std::printf("| sum of the medians | %.1f | | |\n", sum);
     return 0;
 }

@@ -24,9 +24,9 @@ sleep 5                                   # the title fades in
 import -window root "$out/title.png"
 xdotool key space                         # Play
 sleep 4                                   # the level fades in
-xdotool keydown Right; sleep 1.2; xdotool keydown Down; sleep 0.8
+xdotool keydown Right keydown Down; sleep 0.45
 xdotool keyup Down; sleep 0.6; xdotool keyup Right
-sleep 0.4
+sleep 1.5                                 # Santa slides to a stop behind the lamp post
 import -window root "$out/game.png"
 xdotool key Escape; sleep 4.5; xdotool key Down; sleep 0.2; xdotool key space
 wait $game || true

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test. Safe to run again:
-# it installs only what is missing. Runs apt-get directly as root, through sudo otherwise.
+# Installs the Debian packages the game needs to build and run ("game"), or to build, run and
+# test it (the default). Safe to run again: it installs only what is missing. Runs apt-get
+# directly as root, through sudo otherwise.
 set -euo pipefail
 
 packages=(
@@ -11,10 +12,14 @@ packages=(
   libgl-dev libmpg123-dev
   # the game's font, copied into the run folder as gfx/manaspc.ttf
   fonts-dotgothic16
+)
+[ "${1:-all}" = "game" ] || packages+=(
   # tests: GoogleTest, a virtual X screen, scripted keys, screenshots
-  googletest libgtest-dev libx11-dev xvfb xauth xdotool imagemagick x11-utils
+  googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool imagemagick x11-utils
   # asset generators: pictures (Pillow on Debian's own python3), MP3 encoding
   python3 python3-pil lame sox
+  # tests: a second reader of the music module's length
+  openmpt123
 )
 
 missing=()

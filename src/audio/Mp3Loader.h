@@ -10,5 +10,6 @@ bool registerMp3Loader();
 
 // The whole file decoded to 16-bit PCM at its own rate and channel count; nullptr when the file
 // cannot be read or is not MP3. The stream is left open either way, as Allegro's loaders do.
+// Like every Allegro sample, it needs the audio addon installed.
 ALLEGRO_SAMPLE* loadMp3SampleFile(ALLEGRO_FILE* file);
 ALLEGRO_SAMPLE* loadMp3Sample(const char* filename);

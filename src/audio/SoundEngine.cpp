@@ -23,6 +23,16 @@ std::vector<SoundEngine*>* liveEngines = new std::vector<SoundEngine*>();
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Allegro 5.2.8 itself leaks a little, which LeakSanitizer would blame on the game: the OpenAL
+// voice's update thread (once a voice has played) and the module codec's file wrappers (one per
+// module opened). Nothing of ours is hidden: our own allocations never pass through these.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:al_create_thread\nleak:libdumb.so\nleak:liballegro_acodec.so\n";
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------
 
 SoundHandle::~SoundHandle()

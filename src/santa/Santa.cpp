@@ -50,11 +50,13 @@ void accelerate(float& v, bool towardsPlus, bool towardsMinus, float maxSpeed, f
     }
 }
 
-// The counter texts hold 8 characters: any value that would not fit is cut short rather than
-// written past them. True when the whole text fitted.
-bool formatCounter(char (&text)[8], int value)
+// The counter texts hold 8 characters: a value too long for them is cut short rather than
+// written past them.
+void formatCounter(char (&text)[8], int value)
 {
-    return std::snprintf(text, sizeof text, "x%i", value) < static_cast<int>(sizeof text);
+    char full[16];  // "x" and any int
+    std::snprintf(full, sizeof full, "x%i", value);
+    std::snprintf(text, sizeof text, "%.7s", full);
 }
 
 }  // namespace

@@ -32,14 +32,7 @@ void _System::init()
         writeLog("Failed to initialize allegro...", 91);
     }
 
-    al_set_new_display_refresh_rate(60);
-    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
-    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
-
+    setGameDisplayOptions();
     display = al_create_display(1280, 720);
     if (!display) writeLog("Failed to create display...", 92);
     al_hide_mouse_cursor(display);
@@ -77,6 +70,17 @@ void _System::init()
     al_clear_to_color(al_map_rgb(0, 0, 0));
 
     shadowColor = al_map_rgb(0, 0, 0);
+}
+
+void setGameDisplayOptions()
+{
+    al_set_new_display_refresh_rate(60);
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
+    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
 }
 
 void _System::targetImgBuffer()

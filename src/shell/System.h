@@ -38,5 +38,9 @@ public:
     void loadTitle();
 };
 
+// The window the game asks for: refresh rate, OpenGL with shaders, and the suggested
+// multisampling, acceleration, vertical retrace and any-size textures. For the next display.
+void setGameDisplayOptions();
+
 // Seconds per game tick: a hair longer than 1/60 s.
 constexpr double GAME_TICK_SECONDS = 1.0 / 60 + 0.0001;

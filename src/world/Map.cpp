@@ -45,7 +45,8 @@ void fillRect(PixelPicture& picture, int x1, int y1, int x2, int y2, const uint8
     }
 }
 
-// Copies the whole bitmap into picture, one locked read of every row.
+}  // namespace
+
 void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture)
 {
     const int width = al_get_bitmap_width(bitmap);
@@ -75,8 +76,6 @@ void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture)
     }
     al_unlock_bitmap(bitmap);
 }
-
-}  // namespace
 
 int waterRects(int tile, WaterRect rects[2])
 {

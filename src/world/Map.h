@@ -31,6 +31,9 @@ struct MapDrawCalls {
 struct WaterRect {
     int x1, x2, y1, y2;
 };
+// Copies every pixel of a bitmap into picture (resized to fit), reading the locked rows.
+void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture);
+
 // The sea parts of a ground tile: how many rectangles (0 to 2) went into rects.
 int waterRects(int tile, WaterRect rects[2]);
 

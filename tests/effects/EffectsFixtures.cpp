@@ -1,6 +1,9 @@
 #include "EffectsFixtures.h"
 
 #include <allegro5/allegro_image.h>
+
+#include "shell/System.h"
+#include "support/GameRunner.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,14 +40,6 @@ void copyFromRunFolder(const std::string& folder, const std::string& name)
     fs::copy_file(fs::path(SANTA_RUN_DIR) / name, target, fs::copy_options::overwrite_existing);
 }
 
-std::vector<std::string> readLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 void startAllegro()
 {
@@ -56,13 +51,7 @@ void startAllegro()
 ALLEGRO_DISPLAY* createGameDisplay()
 {
     startAllegro();
-    al_set_new_display_refresh_rate(60);
-    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
-    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+    setGameDisplayOptions();
     ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
     al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP | ALLEGRO_NO_PRESERVE_TEXTURE);
     return display;
@@ -143,7 +132,7 @@ ChildEnd runInChild(const std::string& folder, const std::string& bodyName)
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return end;
     end.exited = WIFEXITED(status);
     end.status = end.exited ? WEXITSTATUS(status) : -1;
-    const std::vector<std::string> lines = readLines(folder + "/GameLog.txt");
+    const std::vector<std::string> lines = testsupport::readLines(folder + "/GameLog.txt");
     if (!lines.empty()) end.lastLogLine = lines.back();
     return end;
 }

@@ -15,7 +15,6 @@ std::string makeTempFolder(const std::string& tag);
 void removeFolder(const std::string& path);
 // Copies name from the build's run folder into folder (same relative path).
 void copyFromRunFolder(const std::string& folder, const std::string& name);
-std::vector<std::string> readLines(const std::string& path);
 
 // Starts the library once per process (no display).
 void startAllegro();

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "PrivateScreen.h"
 #include "audio/SoundMusic.h"
 #include "support/ChildProcess.h"
 #include "support/GameRunner.h"
@@ -196,13 +195,13 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
     const FaultRow& row = rows()[std::get<0>(GetParam())];
     const Damage how = std::get<1>(GetParam());
     const Outcome want = expected(row, how);
-    PrivateScreen screen;
-    ASSERT_TRUE(screen.ok()) << "no virtual screen (Xvfb)";
+    PrivateDisplay screen;  // the keys below reach this game and no other test's
+    ASSERT_TRUE(screen.ready()) << "no virtual screen (Xvfb)";
     const std::string folder = makeRunFolder("fault");
     ASSERT_FALSE(folder.empty());
     ASSERT_TRUE(damage(folder + "/" + row.file, how)) << row.file;
 
-    GameProcess game(folder);
+    GameProcess game(folder, {}, screen.name());
     RunResult result;
     if (want.code != 0) {
         result = game.wait(kHangSeconds);

@@ -97,7 +97,7 @@ protected:
     RunResult playAndClose(const std::string& home, const std::string& dataHome,
                            const std::string& runFolder)
     {
-        GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome},
+        GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome}, "",
                          prefix_ + "/" + kLauncher);
         const bool started = waitForLogLine(runFolder, "Log:  Starting main game loop...", 20);
         EXPECT_TRUE(started) << "no game log in " << runFolder;
@@ -260,7 +260,7 @@ TEST_F(Installed, RunsFromAnotherFolderAfterTheWholeInstallationMoved)
     const std::string moved = root_ + "/moved";
     fs::rename(prefix_, moved);
     const std::string home = makeTempFolder("home");
-    GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME="}, moved + "/" + kLauncher);
+    GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME="}, "", moved + "/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
     const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
     if (started) game.closeWindow();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/GameRunner.h"
+#include "support/PictureFile.h"
 
+namespace fs = std::filesystem;
 using namespace testsupport;
 
 namespace {
@@ -40,7 +43,9 @@ TEST(GameRun, ClosingTheWindowShutsDownCleanly)
 {
     const std::string folder = makeRunFolder("close");
     ASSERT_FALSE(folder.empty());
-    GameProcess game(folder);
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    GameProcess game(folder, {}, screen.name());
     ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
     sleepSeconds(0.5);
     ASSERT_TRUE(game.closeWindow());
@@ -50,6 +55,90 @@ TEST(GameRun, ClosingTheWindowShutsDownCleanly)
     const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
     EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
     EXPECT_EQ(log.back(), kNormalRun.back());
+    if (!HasFailure()) removeFolder(folder);
+}
+
+// The screen as the player sees it, kept in build/shots for a look.
+PictureFile screenshot(GameProcess& game, const std::string& name)
+{
+    const std::string folder = std::string(SANTA_BINARY_DIR) + "/shots";
+    fs::create_directories(folder);
+    const std::string path = folder + "/" + name + ".png";
+    if (!game.screenshot(path)) return {};
+    return loadPictureFile(path);
+}
+
+int pixelsOf(const PictureFile& p, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    int hits = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.at(x, y);
+            if (std::abs(c[0] - r) <= 2 && std::abs(c[1] - g) <= 2 && std::abs(c[2] - b) <= 2) ++hits;
+        }
+    return hits;
+}
+
+double meanLuminance(const PictureFile& p, int x0, int y0, int x1, int y1)
+{
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += p.luminance(x, y);
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+// A player's session with real keys: the title, the menu, a short walk, back to the title, Exit.
+TEST(GameRun, APlayersSessionFromTitleToExit)
+{
+    const std::string folder = makeRunFolder("session");
+    ASSERT_FALSE(folder.empty());
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+    sleepSeconds(4.5);  // the title fades in over 200 ticks
+
+    const PictureFile title = screenshot(game, "session_title");
+    ASSERT_TRUE(title.loaded());
+    EXPECT_GT(pixelsOf(title, 540, 375, 740, 420, 255, 250, 100), 40) << "Play is not highlighted";
+    EXPECT_EQ(pixelsOf(title, 540, 425, 740, 470, 255, 250, 100), 0);
+    EXPECT_GT(meanLuminance(title, 133, 175, 1147, 319), 20) << "no title picture";
+
+    game.key("Down");
+    sleepSeconds(0.4);
+    const PictureFile exitChosen = screenshot(game, "session_menu_exit");
+    EXPECT_EQ(pixelsOf(exitChosen, 540, 375, 740, 420, 255, 250, 100), 0);
+    EXPECT_GT(pixelsOf(exitChosen, 540, 425, 740, 470, 255, 250, 100), 40) << "Exit is not highlighted";
+
+    game.key("Up");
+    sleepSeconds(0.2);
+    game.key("space");
+    sleepSeconds(4.0);  // the level fades in
+    game.keyDown("Right");
+    sleepSeconds(1.0);
+    game.keyDown("Down");
+    sleepSeconds(0.5);
+    game.keyUp("Down");
+    game.keyUp("Right");
+    sleepSeconds(0.5);
+    const PictureFile play = screenshot(game, "session_play");
+    EXPECT_GT(meanLuminance(play, 0, 100, 1280, 720), 25) << "the level is not lit";
+    EXPECT_GT(pixelsOf(play, 1116, 30, 1166, 66, 255, 255, 255), 20) << "no lives counter";
+    EXPECT_GT(pixelsOf(play, 1234, 30, 1280, 66, 255, 255, 255), 20) << "no fish counter";
+    EXPECT_GT(pixelsOf(play, 30, 30, 120, 60, 255, 255, 255), 20) << "no radar label";
+
+    game.key("Escape");
+    sleepSeconds(4.5);
+    const PictureFile back = screenshot(game, "session_back_to_title");
+    EXPECT_GT(pixelsOf(back, 540, 375, 740, 420, 255, 250, 100), 40) << "not back on the title";
+    game.key("Down");
+    sleepSeconds(0.3);
+    game.key("space");
+    const RunResult result = game.wait(10);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+    EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
     if (!HasFailure()) removeFolder(folder);
 }
 

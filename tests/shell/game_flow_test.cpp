@@ -9,6 +9,7 @@
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
+#include "shell/Game.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
@@ -415,6 +416,32 @@ TEST_F(GameFlowTest, EscapeReturnsToTheStartScreenAndSilencesTheAlarm)
         EXPECT_EQ(gSanta->x, 612);
         EXPECT_EQ(game_->trace, c.trace);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Keys held while the window loses focus never send their release: Santa must not walk on.
+TEST_F(GameFlowTest, LosingFocusWithAnArrowHeldLeavesNoStuckKey)
+{
+    gameState = STATE_PLAYING;
+    game_->keyDown(ALLEGRO_KEY_RIGHT);
+    game_->keyDown(ALLEGRO_KEY_DOWN);
+    game_->ticks(5);
+    ASSERT_GT(gSanta->vx, 0);
+    ALLEGRO_EVENT event{};
+    event.type = ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
+    handleEvent(event);
+    EXPECT_FALSE(gSanta->keyRight || gSanta->keyLeft || gSanta->keyUp || gSanta->keyDown);
+    EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
+    game_->ticks(60);  // friction brings him to a stop
+    EXPECT_EQ(gSanta->vx, 0);
+    EXPECT_EQ(gSanta->vy, 0);
+    const float x = gSanta->x, y = gSanta->y;
+    game_->ticks(30);
+    EXPECT_EQ(gSanta->x, x);
+    EXPECT_EQ(gSanta->y, y);
 }
 
 }  // namespace

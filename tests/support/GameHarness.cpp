@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "audio/SoundMusic.h"
@@ -33,6 +34,9 @@ GameHarness::GameHarness()
     folder_ = makeRunFolder("game");
     std::filesystem::current_path(folder_);
     logStarted = false;
+    // The game never seeds rand(): every run starts from the same sequence. Tests that share a
+    // process start from it too.
+    std::srand(1);
     startUp();
     // The test is the clock: the game timer's events are never read.
     al_stop_timer(gSystem->timer);

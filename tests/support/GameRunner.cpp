@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -57,13 +58,55 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
-                         const std::string& program)
+PrivateDisplay::PrivateDisplay()
 {
+    int n = 200;
+    for (; n < 300; ++n) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (!fs::exists(socket) && !fs::exists(lock)) break;
+    }
+    name_ = ":" + std::to_string(n);
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const double deadline = nowSeconds() + 10;
+    while (!ready_ && nowSeconds() < deadline) {
+        if (Display* x = XOpenDisplay(name_.c_str())) {
+            XCloseDisplay(x);
+            ready_ = true;
+        } else {
+            sleepSeconds(0.05);
+        }
+    }
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
+                         const std::string& display, const std::string& program)
+    : display_(display)
+{
+    if (display_.empty() && getenv("DISPLAY")) display_ = getenv("DISPLAY");
     started_ = nowSeconds();
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
+        setenv("DISPLAY", display_.c_str(), 1);
         for (const std::string& assignment : env) putenv(strdup(assignment.c_str()));
         execl(program.c_str(), "silent-santa", static_cast<char*>(nullptr));
         _exit(127);
@@ -92,12 +135,20 @@ bool GameProcess::running()
     return false;
 }
 
-static void xdotool(const char* verb, const std::string& name)
+void GameProcess::xdotool(const char* verb, const std::string& name)
 {
-    const std::string command = std::string("xdotool ") + verb + " " + name + " >/dev/null 2>&1";
+    const std::string command =
+        "DISPLAY=" + display_ + " xdotool " + verb + " " + name + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         // A failed key is visible in the test's outcome; nothing to add here.
     }
+}
+
+bool GameProcess::screenshot(const std::string& path)
+{
+    const std::string command =
+        "import -display " + display_ + " -window root " + path + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 void GameProcess::key(const std::string& name) { xdotool("key", name); }
@@ -132,7 +183,7 @@ static Window findWindow(Display* x, Window window, long pid)
 
 bool GameProcess::closeWindow()
 {
-    Display* x = XOpenDisplay(nullptr);
+    Display* x = XOpenDisplay(display_.c_str());
     if (!x) return false;
     const Window window = findWindow(x, DefaultRootWindow(x), pid_);
     bool sent = false;

@@ -22,10 +22,27 @@ struct RunResult {
     double seconds = 0;    // wall time from start to end
 };
 
+// A virtual X screen of the test's own (1280 x 720), so that keys and screenshots reach the
+// game and nothing else, even while other tests open windows of their own.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    bool ready() const { return ready_; }
+    const std::string& name() const { return name_; }  // ":N"
+
+private:
+    int pid_ = -1;
+    std::string name_;
+    bool ready_ = false;
+};
+
 class GameProcess {
 public:
-    // Starts program (./silent-santa by default) in folder. The display is the one in DISPLAY.
+    // Starts program (./silent-santa by default) in folder, on the display named (or
+    // DISPLAY's when empty).
     explicit GameProcess(const std::string& folder, const std::vector<std::string>& env = {},
+                         const std::string& display = "",
                          const std::string& program = "./silent-santa");
     ~GameProcess();
 
@@ -36,11 +53,15 @@ public:
     void keyUp(const std::string& name);
     // Asks the window manager's way for the window to close (the close button).
     bool closeWindow();
+    // Saves what the screen shows as a PNG; false if it could not.
+    bool screenshot(const std::string& path);
     // Waits up to timeoutSeconds; kills the game if it is still running then.
     RunResult wait(double timeoutSeconds);
 
 private:
+    void xdotool(const char* verb, const std::string& name);
     int pid_ = -1;
+    std::string display_;
     double started_ = 0;
     RunResult result_;
     bool done_ = false;

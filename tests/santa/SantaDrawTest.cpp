@@ -1,0 +1,168 @@
+// Drawing Santa (pixels read back from a memory bitmap; every fixture image is one colour,
+// 66 x 58) and the fatal loads of his images.
+#include <string>
+
+#include "santa/SantaFixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+class SantaDrawTest : public SantaTest {
+protected:
+    ALLEGRO_BITMAP* target = nullptr;
+    const Rgb background{7, 7, 7};
+
+    void SetUp() override
+    {
+        SantaTest::SetUp();
+        santa->loadGraphics();
+        target = solidBitmap(400, 300, al_map_rgb(7, 7, 7));
+        al_set_target_bitmap(target);
+        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+        santa->x = 150;
+        santa->y = 100;
+    }
+    void TearDown() override
+    {
+        al_set_target_bitmap(nullptr);
+        al_destroy_bitmap(target);
+    }
+    Rgb at(int x, int y) const { return pixelAt(target, x, y); }
+    Rgb image(int slot) const { return rgbOf(santaImageColor(slot)); }
+};
+
+TEST_F(SantaDrawTest, TheImageAndPlaceFollowTheAnimationMode)
+{
+    struct Case {
+        int anim, idleFrame, runFrame, facingLeft;
+        int slot, left;  // image drawn and the screen x of its left edge
+    } cases[] = {
+        {SANTA_IDLE, 3, 0, 0, 3, 150},         {SANTA_IDLE, 0, 2, 1, 0, 150},
+        {SANTA_RUNNING, 0, 2, 0, 7, 150},      {SANTA_RUNNING, 4, 3, 1, 8, 150},
+        {SANTA_HOLDING_FISH, 0, 0, 0, 13, 161}, {SANTA_HOLDING_FISH, 0, 0, 1, 13, 137},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.anim << " facingLeft " << c.facingLeft);
+        al_clear_to_color(al_map_rgb(7, 7, 7));
+        santa->animMode = c.anim;
+        santa->idleFrame = c.idleFrame;
+        santa->runFrame = c.runFrame;
+        santa->facingLeft = c.facingLeft;
+        santa->draw();
+        EXPECT_EQ(at(c.left, 100), image(c.slot));
+        EXPECT_EQ(at(c.left + 65, 157), image(c.slot));
+        EXPECT_EQ(at(c.left - 1, 120), background);
+        EXPECT_EQ(at(c.left + 66, 120), background);
+        EXPECT_EQ(at(c.left + 10, 99), background);
+        EXPECT_EQ(at(c.left + 10, 158), background);
+    }
+}
+
+TEST_F(SantaDrawTest, HoldingTheFishFacingLeftIsMirrored)
+{
+    // A fish image whose left column is marked: mirrored, the mark is on the right.
+    ALLEGRO_BITMAP* fish = solidBitmap(66, 58, al_map_rgb(40, 120, 30));
+    al_set_target_bitmap(fish);
+    for (int y = 0; y < 58; ++y) al_put_pixel(0, y, al_map_rgb(250, 120, 30));
+    al_set_target_bitmap(target);
+    al_destroy_bitmap(santa->images[13]);
+    santa->images[13] = fish;
+    santa->animMode = SANTA_HOLDING_FISH;
+
+    santa->facingLeft = 0;
+    santa->draw();
+    EXPECT_EQ(at(161, 120), (Rgb{250, 120, 30}));
+    al_clear_to_color(al_map_rgb(7, 7, 7));
+    santa->facingLeft = 1;
+    santa->draw();
+    EXPECT_EQ(at(137, 120), (Rgb{40, 120, 30}));
+    EXPECT_EQ(at(137 + 65, 120), (Rgb{250, 120, 30}));
+}
+
+TEST_F(SantaDrawTest, FreezingShowsTheTopRowsSinkingBehindTheFrozenOverlay)
+{
+    // freezeLevel 0.5: the top 29 rows, bottom edge still at y + 58, overlay at full alpha.
+    santa->freezeLevel = 0.5f;
+    santa->animMode = SANTA_RUNNING;  // the sinking sprite is idle frame 0 whatever the mode
+    santa->draw();
+    EXPECT_EQ(at(160, 100 + 28), background);
+    EXPECT_EQ(at(160, 100 + 29), image(12));
+    EXPECT_EQ(at(160, 100 + 57), image(12));
+    EXPECT_EQ(at(160, 100 + 58), background);
+    EXPECT_EQ(at(150 + 65, 140), image(12));
+    EXPECT_EQ(at(150 + 66, 140), background);
+}
+
+TEST_F(SantaDrawTest, TheDolphinRisesOutOfTheWaterLine)
+{
+    struct Case {
+        int dolphinIndex;
+        double progress;
+        int left;  // the dolphin's left edge on screen
+        int rows;  // rows shown above and below the water line at y + 68
+    } cases[] = {{0, 1.0, 150 - 80, 28}, {0, 0.5, 150 - 80, 14}, {1, 1.0, 150 + 95, 28}, {1, 0.25, 150 + 95, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dolphin " << c.dolphinIndex << " at " << c.progress);
+        al_clear_to_color(al_map_rgb(7, 7, 7));
+        santa->feeding = true;
+        santa->dolphinIndex = c.dolphinIndex;
+        santa->feedProgress = c.progress;
+        santa->draw();
+        const int water = 100 + 68;
+        EXPECT_EQ(at(c.left, water - c.rows), image(14));
+        EXPECT_EQ(at(c.left + 58, water - 1), image(14));
+        EXPECT_EQ(at(c.left + 10, water - c.rows - 1), background);
+        EXPECT_EQ(at(c.left + 10, water), image(15));
+        EXPECT_EQ(at(c.left + 10, water + c.rows - 1), image(15));
+        EXPECT_EQ(at(c.left + 10, water + c.rows), background);
+        EXPECT_EQ(at(c.left + 59, water - 1), background);
+    }
+}
+
+TEST_F(SantaDrawTest, NoDolphinWhileNotFeeding)
+{
+    santa->feedProgress = 1.0;
+    santa->draw();
+    EXPECT_EQ(at(150 - 80 + 10, 100 + 60), background);
+}
+
+using SantaImagesDeathTest = SantaTest;
+
+TEST_F(SantaImagesDeathTest, AMissingImageIsFatalWithItsMessageAndCode)
+{
+    struct Case {
+        std::vector<const char*> missing;
+        bool inConstructor;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"gfx/icon_santa.png"}, true, 919, "Unable to load gfx/icon_santa.png"},
+        {{"gfx/icon_fish.png"}, true, 918, "Unable to load gfx/icon_fish.png"},
+        {{"gfx/icon_fish.png", "gfx/icon_santa.png"}, true, 919, "Unable to load gfx/icon_santa.png"},
+        {{"gfx/santa/santa_idle_04.png"}, false, 19,
+         "Error loading one of gfx/santa/santa_idle_01/02/03/04/05.png"},
+        {{"gfx/santa/santa_run_01.png"}, false, 19,
+         "Error loading one of gfx/santa/santa_run_01/02/03/04.png"},
+        {{"gfx/santa/footstep_snow_01.png"}, false, 37, "Error loading gfx/santa/footstep_snow_01.png"},
+        {{"gfx/santa/santa_frozen.png"}, false, 36, "Unable to load gfx/santa/santa_frozen.png"},
+        {{"gfx/santa/santa_fish.png"}, false, 36, "Unable to load gfx/santa/santa_fish.png"},
+        {{"gfx/dolphin_main.png"}, false, 36, "Unable to load gfx/dolphin_main.png"},
+        {{"gfx/dolphin_reflect.png"}, false, 36, "Unable to load gfx/dolphin_reflect.png"},
+        {{"gfx/radar_bg.png"}, false, 36, "Unable to load gfx/radar_bg.png"},
+        {{"gfx/radar_bar.png", "gfx/radar_bg.png"}, false, 36, "Unable to load gfx/radar_bg.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        folder.writeSantaImages();
+        for (const char* file : c.missing) folder.remove(file);
+        if (c.inConstructor) {
+            EXPECT_EXIT(_Santa(), testing::ExitedWithCode(c.code & 0xFF), "");
+        } else {
+            EXPECT_EXIT(santa->loadGraphics(), testing::ExitedWithCode(c.code & 0xFF), "");
+        }
+        EXPECT_EQ(lastLogLine(), std::string("FATAL:  ") + c.message);
+    }
+}
+
+}  // namespace

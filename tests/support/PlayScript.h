@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A recorded playthrough: keys pressed and released by tick number, as a readable text file.
+//
+//   # comment
+//   <tick> down <Key>
+//   <tick> up <Key>
+//
+// Keys: Left Right Up Down Space Escape. Events of a tick reach the game before its tick runs.
+namespace testsupport {
+
+struct ScriptEvent {
+    int tick;
+    bool down;
+    std::string key;
+};
+
+class GameHarness;
+
+std::vector<ScriptEvent> readScript(const std::string& path);
+void writeScript(const std::string& path, const std::vector<ScriptEvent>& events,
+                 const std::vector<std::string>& comments);
+int keycodeOf(const std::string& key);
+
+// What a playthrough saw: every state it passed through, in order, with the tick it began.
+struct StateChange {
+    int tick;
+    int state;
+};
+
+// Plays a script from the start screen's Play (tick 0) for at most maxTicks ticks, or until
+// the game is back on the start screen. Returns the state changes seen.
+std::vector<StateChange> playScript(GameHarness& game, const std::vector<ScriptEvent>& events,
+                                    int maxTicks);
+
+// Chooses Play on the start screen, as a player would.
+void choosePlay();
+
+}  // namespace testsupport
