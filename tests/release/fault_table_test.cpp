@@ -201,7 +201,9 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
     ASSERT_FALSE(folder.empty());
     ASSERT_TRUE(damage(folder + "/" + row.file, how)) << row.file;
 
-    GameProcess game(folder, {}, screen.name());
+    // In the sanitizer build the exit status must stay the game's own: leaks are the soak's
+    // business (LeakSanitizer would turn every exit into its own status).
+    GameProcess game(folder, {"ASAN_OPTIONS=detect_leaks=0"}, screen.name());
     RunResult result;
     if (want.code != 0) {
         result = game.wait(kHangSeconds);

@@ -24,6 +24,8 @@ namespace {
 const std::string kData = "share/games/silent-santa";
 const std::string kLauncher = "games/silent-santa";
 const std::string kProgram = "lib/games/silent-santa/silent-santa";
+// The sanitizer build's game keeps its own exit status; leaks are the soak's business.
+const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
 // Runs a shell command; its output (both streams) and exit status.
 struct Shell {
@@ -97,7 +99,7 @@ protected:
     RunResult playAndClose(const std::string& home, const std::string& dataHome,
                            const std::string& runFolder)
     {
-        GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome}, "",
+        GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome, kNoLeakCheck}, "",
                          prefix_ + "/" + kLauncher);
         const bool started = waitForLogLine(runFolder, "Log:  Starting main game loop...", 20);
         EXPECT_TRUE(started) << "no game log in " << runFolder;
@@ -260,7 +262,7 @@ TEST_F(Installed, RunsFromAnotherFolderAfterTheWholeInstallationMoved)
     const std::string moved = root_ + "/moved";
     fs::rename(prefix_, moved);
     const std::string home = makeTempFolder("home");
-    GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME="}, "", moved + "/" + kLauncher);
+    GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", moved + "/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
     const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
     if (started) game.closeWindow();
@@ -288,7 +290,7 @@ TEST_F(Installed, LauncherSaysWhatIsMissingWhenTheDataIsGone)
 
 // --- the Debian package ---------------------------------------------------------------------
 
-TEST(DebianPackage, HoldsTheInstallUnderUsrAndDependsOnAllegroAndTheFont)
+TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
 {
     const std::string out = makeTempFolder("deb");
     ASSERT_FALSE(out.empty());
@@ -329,6 +331,21 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrAndDependsOnAllegroAndTheFont)
     EXPECT_NE(contents.output.find("./usr/" + kData +
                                    "/gfx/manaspc.ttf -> /usr/share/fonts/truetype/dotgothic16/"),
               std::string::npos);
+
+    // The package's own files, unpacked into a folder, start the game (the font link reaches
+    // the system's font, as it will once the package is installed).
+    const std::string root = out + "/root";
+    ASSERT_EQ(shell("dpkg-deb -x " + shellQuote(deb) + " " + shellQuote(root)).status, 0);
+    const std::string home = out + "/home";
+    fs::create_directories(home);
+    GameProcess game(out, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", root + "/usr/" + kLauncher);
+    const std::string run = home + "/.local/share/silent-santa";
+    const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
+    if (started) game.closeWindow();
+    const RunResult result = game.wait(10);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(readLines(run + "/GameLog.txt").back(), "Log:  PenguinSystem deleted succussfully");
     if (!HasFailure()) removeFolder(out);
 }
 
