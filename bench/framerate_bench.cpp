@@ -37,7 +37,7 @@ const Step kWalk[] = {{ALLEGRO_KEY_RIGHT, 2.5}, {ALLEGRO_KEY_DOWN, 1.5}, {ALLEGR
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
+    const double seconds = bench::numberArg(argc, argv, 1, 30);
     setenv("ALSOFT_DRIVERS", "null", 0);
     startUp();
     // Straight into play, faded in, as after the start screen's Play.

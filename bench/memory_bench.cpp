@@ -15,8 +15,8 @@
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-    const double play = argc > 2 ? std::atof(argv[2]) : 60;
+    const int rounds = static_cast<int>(bench::numberArg(argc, argv, 1, 3));
+    const double play = bench::numberArg(argc, argv, 2, 60);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const std::string folder =
         bench::copyRunFolder(std::filesystem::current_path().string());

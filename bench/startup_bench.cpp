@@ -114,7 +114,7 @@ bool measureParts(const std::string& folder, double* parts)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    const int rounds = static_cast<int>(bench::numberArg(argc, argv, 1, 7));
     setenv("ALSOFT_DRIVERS", "null", 0);  // the same sound path on every machine
     const std::string runFolder = std::filesystem::current_path().string();
     const std::string folder = bench::copyRunFolder(runFolder);

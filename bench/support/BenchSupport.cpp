@@ -39,6 +39,12 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double numberArg(int argc, char** argv, int n, double fallback)
+{
+    if (n >= argc || argv[n][0] == '-') return fallback;
+    return std::atof(argv[n]);
+}
+
 std::string copyRunFolder(const std::string& runFolder)
 {
     std::string pattern = (fs::temp_directory_path() / "santa-bench-XXXXXX").string();

@@ -12,6 +12,10 @@ void sleepSeconds(double seconds);
 
 double median(std::vector<double> values);
 
+// The n-th command-line argument as a number, or fallback when it is missing or is a flag
+// (run_benchmarks passes Google Benchmark's flags to every benchmark).
+double numberArg(int argc, char** argv, int n, double fallback);
+
 // A fresh temporary copy of the run folder (the current directory when run_benchmarks starts
 // a benchmark); removed by removeFolder.
 std::string copyRunFolder(const std::string& runFolder);
