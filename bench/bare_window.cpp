@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/System.h"
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -21,13 +23,7 @@ int main(int argc, char** argv)
     if (!al_install_system(0x05020300, std::atexit) || !al_init_image_addon() ||
         !al_install_keyboard())
         return 3;
-    al_set_new_display_refresh_rate(60);
-    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
-    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+    setGameDisplayOptions();  // the game's own, from the one place that sets them
     ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
     if (!display) return 4;
     al_hide_mouse_cursor(display);
