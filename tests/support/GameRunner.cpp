@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -60,24 +61,32 @@ std::vector<std::string> readLines(const std::string& path)
 
 PrivateDisplay::PrivateDisplay()
 {
-    int n = 200;
-    for (; n < 300; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (!fs::exists(socket) && !fs::exists(lock)) break;
-    }
-    name_ = ":" + std::to_string(n);
+    // Xvfb chooses a free display number itself and tells it through a pipe: two tests that
+    // looked for a free number at the same moment would otherwise share one screen, and the
+    // first to finish would close it under the other's game.
+    int fds[2];
+    if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+        close(fds[0]);
         const int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
-        execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char ch;
+    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
     const double deadline = nowSeconds() + 10;
     while (!ready_ && nowSeconds() < deadline) {
         if (Display* x = XOpenDisplay(name_.c_str())) {
