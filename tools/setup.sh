@@ -18,8 +18,10 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool imagemagick x11-utils
   # asset generators: pictures (Pillow on Debian's own python3), MP3 encoding
   python3 python3-pil lame sox
-  # tests: a second reader of the music module's length
-  openmpt123
+  # tests: a second reader of the music module's length; the package and menu-entry checks
+  openmpt123 dpkg-dev desktop-file-utils
+  # make memcheck
+  valgrind
 )
 
 missing=()

@@ -140,10 +140,27 @@ int _Map::loadMap(int level)
     return 0;
 }
 
+// Allegro's BMP reader accepts a file cut short and leaves the missing rows blank; the tile
+// sheet must be whole, so its length is checked against the one its header declares.
+static bool bmpIsWhole(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    unsigned char header[6] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::fclose(file);
+    const unsigned long declared = header[2] | (header[3] << 8) | (header[4] << 16) |
+                                   (static_cast<unsigned long>(header[5]) << 24);
+    return read && header[0] == 'B' && header[1] == 'M' && length >= 0 &&
+           declared <= static_cast<unsigned long>(length);
+}
+
 void _Map::loadImages()
 {
     if (tileSheet) al_destroy_bitmap(tileSheet);
-    tileSheet = al_load_bitmap("gfx/Tiles1.bmp");
+    tileSheet = bmpIsWhole("gfx/Tiles1.bmp") ? al_load_bitmap("gfx/Tiles1.bmp") : nullptr;
     if (!tileSheet) writeLog("Unable to load gfx/Tiles1.bmp", MAP_IMAGE_FATAL);
     if (!overlayIds) overlayIds = new int[OVERLAY_COUNT];
     for (int i = 0; i < OVERLAY_COUNT; ++i) {

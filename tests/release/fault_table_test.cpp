@@ -82,13 +82,9 @@ std::vector<FaultRow> table()
         fatal("gfx/dolphin_reflect.png", 36, "Unable to load gfx/dolphin_reflect.png"),
         fatal("gfx/radar_bg.png", 36, "Unable to load gfx/radar_bg.png"),
         fatal("gfx/radar_bar.png", 36, "Unable to load gfx/radar_bar.png"),
-        // Allegro's BMP reader takes a short file and leaves the rows it lacks empty: the
-        // game plays on with part of its tile sheet blank.
-        {"gfx/Tiles1.bmp",
-         {211, "Unable to load gfx/Tiles1.bmp"},
-         kPlaysOn,
-         {211, "Unable to load gfx/Tiles1.bmp"},
-         false},
+        // Allegro's BMP reader would take a short file and leave the rows it lacks blank; the
+        // map refuses a tile sheet shorter than its header says.
+        fatal("gfx/Tiles1.bmp", 211, "Unable to load gfx/Tiles1.bmp"),
         fatal("gfx/penguin/penguin_idle_01.png", 977, "Unable to load gfx/penguin_idle_01.png"),
         fatal("gfx/penguin/penguin_idle_02.png", 977, "Unable to load gfx/penguin_idle_02.png"),
         fatal("gfx/penguin/penguin_idle_03.png", 977, "Unable to load gfx/penguin_idle_03.png"),
