@@ -161,7 +161,8 @@ void BM_ReadLevelPixels(benchmark::State& state)
     PixelPicture picture;
     for (auto _ : state) {
         if (direct) {
-            readPixels(bitmap, picture);
+            picture.resize(2560, 1280);
+            readPixels(bitmap, picture, 0);
         } else {
             picture.resize(2560, 1280);
             al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);

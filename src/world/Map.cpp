@@ -47,11 +47,11 @@ void fillRect(PixelPicture& picture, int x1, int y1, int x2, int y2, const uint8
 
 }  // namespace
 
-void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture)
+// Copies a bitmap's pixels into the picture's rows from firstRow on.
+void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow)
 {
     const int width = al_get_bitmap_width(bitmap);
-    const int height = al_get_bitmap_height(bitmap);
-    picture.resize(width, height);
+    const int height = std::min(al_get_bitmap_height(bitmap), picture.height() - firstRow);
     ALLEGRO_LOCKED_REGION* region =
         al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
     if (!region) {
@@ -60,14 +60,14 @@ void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture)
             for (int x = 0; x < width; ++x) {
                 unsigned char r, g, b;
                 al_unmap_rgb(al_get_pixel(bitmap, x, y), &r, &g, &b);
-                picture.set(x, y, r, g, b);
+                picture.set(x, firstRow + y, r, g, b);
             }
         return;
     }
     for (int y = 0; y < height; ++y) {
         const uint8_t* src = static_cast<const uint8_t*>(region->data) +
                              static_cast<ptrdiff_t>(y) * region->pitch;
-        uint8_t* dst = picture.row(y);
+        uint8_t* dst = picture.row(firstRow + y);
         for (int x = 0; x < width; ++x, src += 4, dst += 3) {
             dst[0] = src[0];
             dst[1] = src[1];
@@ -199,37 +199,43 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
         return;
     }
 
-    // Render the ground tiles once into a level-sized bitmap and keep its pixels; the target
-    // and blender of the caller are put back afterwards.
+    // Render the ground tiles once and keep their pixels, a band of rows at a time: a
+    // level-sized texture and its read-back would cost more memory than the pictures kept.
+    // The target and blender of the caller are put back afterwards.
+    constexpr int kBandRows = 4;
+    const int bandHeight = std::min(rows, kBandRows) * TILE_SIZE;
     ALLEGRO_STATE state;
     al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_BLENDER);
-    levelBitmap = al_create_bitmap(columns * TILE_SIZE, rows * TILE_SIZE);
+    levelBitmap = al_create_bitmap(columns * TILE_SIZE, bandHeight);
     if (!levelBitmap) {
-        // A display too small for a level-sized texture can still render it in memory.
+        // A display that cannot make the texture can still render the level in memory.
         const int flags = al_get_new_bitmap_flags();
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-        levelBitmap = al_create_bitmap(columns * TILE_SIZE, rows * TILE_SIZE);
+        levelBitmap = al_create_bitmap(columns * TILE_SIZE, bandHeight);
         al_set_new_bitmap_flags(flags);
         if (!levelBitmap) writeLog("Unable to create the level bitmap", MAP_IMAGE_FATAL);
     }
+    groundPixels.resize(columns * TILE_SIZE, rows * TILE_SIZE);
     al_set_target_bitmap(levelBitmap);
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-    al_clear_to_color(al_map_rgb(kBackground[0], kBackground[1], kBackground[2]));
-    if (tileSheet) {
-        const int sheetWidth = al_get_bitmap_width(tileSheet);
-        al_hold_bitmap_drawing(true);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c) {
-                const int tile = groundLayer[r][c];
-                if (tile <= 0) continue;
-                int sx, sy;
-                tileSource(tile, sheetWidth, sx, sy);
-                al_draw_bitmap_region(tileSheet, sx, sy, TILE_SIZE, TILE_SIZE, c * TILE_SIZE,
-                                      r * TILE_SIZE, 0);
-            }
-        al_hold_bitmap_drawing(false);
+    const int sheetWidth = tileSheet ? al_get_bitmap_width(tileSheet) : 0;
+    for (int band = 0; band < rows; band += kBandRows) {
+        al_clear_to_color(al_map_rgb(kBackground[0], kBackground[1], kBackground[2]));
+        if (tileSheet) {
+            al_hold_bitmap_drawing(true);
+            for (int r = band; r < std::min(rows, band + kBandRows); ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const int tile = groundLayer[r][c];
+                    if (tile <= 0) continue;
+                    int sx, sy;
+                    tileSource(tile, sheetWidth, sx, sy);
+                    al_draw_bitmap_region(tileSheet, sx, sy, TILE_SIZE, TILE_SIZE, c * TILE_SIZE,
+                                          (r - band) * TILE_SIZE, 0);
+                }
+            al_hold_bitmap_drawing(false);
+        }
+        readPixels(levelBitmap, groundPixels, band * TILE_SIZE);
     }
-    readPixels(levelBitmap, groundPixels);
     al_restore_state(&state);
     al_destroy_bitmap(levelBitmap);
     levelBitmap = nullptr;

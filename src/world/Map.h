@@ -31,8 +31,9 @@ struct MapDrawCalls {
 struct WaterRect {
     int x1, x2, y1, y2;
 };
-// Copies every pixel of a bitmap into picture (resized to fit), reading the locked rows.
-void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture);
+// Copies every pixel of a bitmap into picture's rows from firstRow on, reading the locked
+// rows; rows that would fall below the picture are left out.
+void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow);
 
 // The sea parts of a ground tile: how many rectangles (0 to 2) went into rects.
 int waterRects(int tile, WaterRect rects[2]);
