@@ -9,9 +9,7 @@
 #include "shell/Log.h"
 #include "world/Map.h"
 
-namespace {
-
-const char* const kImageFiles[SANTA_IMAGE_COUNT] = {
+const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT] = {
     "gfx/santa/santa_idle_01.png", "gfx/santa/santa_idle_02.png",
     "gfx/santa/santa_idle_03.png", "gfx/santa/santa_idle_04.png",
     "gfx/santa/santa_idle_05.png", "gfx/santa/santa_run_01.png",
@@ -21,6 +19,8 @@ const char* const kImageFiles[SANTA_IMAGE_COUNT] = {
     "gfx/santa/santa_frozen.png",  "gfx/santa/santa_fish.png",
     "gfx/dolphin_main.png",        "gfx/dolphin_reflect.png",
     "gfx/radar_bg.png",            "gfx/radar_bar.png"};
+
+namespace {
 
 // Marker colours of the map's pictures.
 constexpr uint8_t SEA[3] = {0, 0, 255};
@@ -65,8 +65,8 @@ _Santa::_Santa()
 {
     setLives(lives);
     setFish(fish);
-    images[10] = al_load_bitmap(kImageFiles[10]);
-    images[11] = al_load_bitmap(kImageFiles[11]);
+    images[10] = al_load_bitmap(SANTA_IMAGE_FILES[10]);
+    images[11] = al_load_bitmap(SANTA_IMAGE_FILES[11]);
     if (!images[10]) writeLog("Unable to load gfx/icon_santa.png", 919);
     if (!images[11]) writeLog("Unable to load gfx/icon_fish.png", 918);
 }
@@ -83,20 +83,20 @@ _Santa::~_Santa()
 
 void _Santa::loadGraphics()
 {
-    for (int i = 0; i <= 4; ++i) images[i] = al_load_bitmap(kImageFiles[i]);
+    for (int i = 0; i <= 4; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
     for (int i = 0; i <= 4; ++i)
         if (!images[i])
             writeLog("Error loading one of gfx/santa/santa_idle_01/02/03/04/05.png", 19);
-    for (int i = 5; i <= 8; ++i) images[i] = al_load_bitmap(kImageFiles[i]);
+    for (int i = 5; i <= 8; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
     for (int i = 5; i <= 8; ++i)
         if (!images[i]) writeLog("Error loading one of gfx/santa/santa_run_01/02/03/04.png", 19);
-    images[9] = al_load_bitmap(kImageFiles[9]);
+    images[9] = al_load_bitmap(SANTA_IMAGE_FILES[9]);
     if (!images[9]) writeLog("Error loading gfx/santa/footstep_snow_01.png", 37);
     for (int i = 12; i < SANTA_IMAGE_COUNT; ++i) {
-        images[i] = al_load_bitmap(kImageFiles[i]);
+        images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
         if (!images[i]) {
             char message[64];
-            std::snprintf(message, sizeof message, "Unable to load %s", kImageFiles[i]);
+            std::snprintf(message, sizeof message, "Unable to load %s", SANTA_IMAGE_FILES[i]);
             writeLog(message, 36);
         }
     }

@@ -12,6 +12,8 @@ class _PenguinSystem;
 enum SantaAnim { SANTA_IDLE = 1, SANTA_RUNNING = 2, SANTA_HOLDING_FISH = 3 };
 
 constexpr int SANTA_IMAGE_COUNT = 18;
+// The picture file of each image slot, read from the working directory.
+extern const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT];
 
 // The player: position on screen, movement, footprints, fish and lives, dolphins and radar.
 class _Santa {

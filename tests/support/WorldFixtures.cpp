@@ -1,5 +1,7 @@
 #include "support/WorldFixtures.h"
 
+#include "santa/Santa.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,17 +121,8 @@ void TempWorkFolder::remove(const std::string& relative) { fs::remove(fs::path(p
 
 void TempWorkFolder::writeSantaImages()
 {
-    const char* const files[18] = {
-        "gfx/santa/santa_idle_01.png", "gfx/santa/santa_idle_02.png",
-        "gfx/santa/santa_idle_03.png", "gfx/santa/santa_idle_04.png",
-        "gfx/santa/santa_idle_05.png", "gfx/santa/santa_run_01.png",
-        "gfx/santa/santa_run_02.png",  "gfx/santa/santa_run_03.png",
-        "gfx/santa/santa_run_04.png",  "gfx/santa/footstep_snow_01.png",
-        "gfx/icon_santa.png",          "gfx/icon_fish.png",
-        "gfx/santa/santa_frozen.png",  "gfx/santa/santa_fish.png",
-        "gfx/dolphin_main.png",        "gfx/dolphin_reflect.png",
-        "gfx/radar_bg.png",            "gfx/radar_bar.png"};
-    for (int slot = 0; slot < 18; ++slot) writeImage(files[slot], 66, 58, santaImageColor(slot));
+    for (int slot = 0; slot < SANTA_IMAGE_COUNT; ++slot)
+        writeImage(SANTA_IMAGE_FILES[slot], 66, 58, santaImageColor(slot));
 }
 
 void TempWorkFolder::writePenguinSprites()
