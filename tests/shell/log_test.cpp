@@ -21,8 +21,11 @@ protected:
     void SetUp() override
     {
         previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() / ("santa-log-" + std::to_string(getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Parameterised tests have a '/' in their names: one folder level only.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        folder_ = fs::temp_directory_path() / ("santa-log-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         fs::current_path(folder_);
