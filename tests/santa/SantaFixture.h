@@ -55,6 +55,18 @@ protected:
         santa->x = wx - sx;
         santa->y = wy - sy;
     }
+    // For the camera cases of one axis: that axis's scroll, screen position and speed as given,
+    // the other axis in the middle of the level and still; no acceleration.
+    void placeOnOneAxis(bool horizontal, float scroll, float pos, float v)
+    {
+        santa->accel = 0;
+        map.scrollX = horizontal ? scroll : 600;
+        map.scrollY = horizontal ? 200 : scroll;
+        santa->x = horizontal ? pos : 630;
+        santa->y = horizontal ? 330 : pos;
+        santa->vx = horizontal ? v : 0;
+        santa->vy = horizontal ? 0 : v;
+    }
     void setCode(int row, int col, int code) { map.objectLayer[row][col] = static_cast<int16_t>(code << 8); }
 
     void key(int type, int keycode)

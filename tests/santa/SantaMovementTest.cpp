@@ -371,13 +371,7 @@ TEST_F(SantaTest, CameraFollowsTheTableOnBothAxes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.horizontal ? "horizontal " : "vertical ") << c.name);
-        santa->accel = 0;
-        map.scrollX = c.horizontal ? c.scroll : 600;
-        map.scrollY = c.horizontal ? 200 : c.scroll;
-        santa->x = c.horizontal ? c.pos : 630;
-        santa->y = c.horizontal ? 330 : c.pos;
-        santa->vx = c.horizontal ? c.v : 0;
-        santa->vy = c.horizontal ? 0 : c.v;
+        placeOnOneAxis(c.horizontal, c.scroll, c.pos, c.v);
         map.scrollDeltaX = map.scrollDeltaY = 99;
         tick();
         EXPECT_EQ(c.horizontal ? map.scrollX : map.scrollY, c.scrollAfter);
@@ -404,13 +398,7 @@ TEST_F(SantaTest, AtAnEndTheScrollMovesUnclampedAndIsClampedOnTheNextTick)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.horizontal ? "horizontal " : "vertical ") << c.scroll);
-        santa->accel = 0;
-        map.scrollX = c.horizontal ? c.scroll : 600;
-        map.scrollY = c.horizontal ? 200 : c.scroll;
-        santa->x = c.horizontal ? c.pos : 630;
-        santa->y = c.horizontal ? 330 : c.pos;
-        santa->vx = c.horizontal ? c.v : 0;
-        santa->vy = c.horizontal ? 0 : c.v;
+        placeOnOneAxis(c.horizontal, c.scroll, c.pos, c.v);
         tick();
         EXPECT_EQ(c.horizontal ? map.scrollX : map.scrollY, c.firstScroll);
         EXPECT_EQ(c.horizontal ? map.scrollDeltaX : map.scrollDeltaY, c.v);
