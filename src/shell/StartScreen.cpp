@@ -6,23 +6,37 @@
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
+#include "shell/Window.h"
 
 namespace {
 
 const ALLEGRO_COLOR kWhite = {1, 1, 1, 1};
 const ALLEGRO_COLOR kHighlight = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
 
+// The menu shows while the countdown is positive; nothing counts it down on this screen.
+constexpr int MENU_SHOWING = 200;
+
 void tick()
 {
     gSnowflakeSystem->update(gMap);
     if (gSystem->fade > 0 && gSystem->countdown == 0) {
-        gSystem->fade -= 0.005f;
+        gSystem->fade -= FADE_IN_STEP;
         if (gSystem->fade <= 0) {
             gSystem->fade = 0;
-            gSystem->countdown = 200;  // the menu phase begins
+            gSystem->countdown = MENU_SHOWING;
         }
     }
     gSystem->redraw = true;
+}
+
+// The two menu lines, centred; the chosen one (1 Play, 2 Exit, 0 none) is marked.
+void drawMenu(int chosen)
+{
+    const float centre = WINDOW_CENTRE_X;
+    gSystem->drawShadowText(gSystem->fontMain, chosen == 1 ? kHighlight : kWhite, centre, 380,
+                            ALLEGRO_ALIGN_CENTRE, chosen == 1 ? ">Play<" : "Play");
+    gSystem->drawShadowText(gSystem->fontMain, chosen == 2 ? kHighlight : kWhite, centre, 430,
+                            ALLEGRO_ALIGN_CENTRE, chosen == 2 ? ">Exit<" : "Exit");
 }
 
 }  // namespace
@@ -73,22 +87,26 @@ void drawStartScreen()
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;
     if (fadingIn) {
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 380, 1.0f, "Play");
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 430, 1.0f, "Exit");
+        drawMenu(0);
         gSystem->drawFade();
-    } else if (menu && menuChoice == 1) {
-        gSystem->drawShadowText(gSystem->fontMain, kHighlight, 640, 380, 1.0f, ">Play<");
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 430, 1.0f, "Exit");
-    } else if (menu && menuChoice == 2) {
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 380, 1.0f, "Play");
-        gSystem->drawShadowText(gSystem->fontMain, kHighlight, 640, 430, 1.0f, ">Exit<");
+    } else if (menu && (menuChoice == 1 || menuChoice == 2)) {
+        drawMenu(menuChoice);
     }
+}
+
+void composeStartScreenFrame()
+{
+    presentDrawNowhere();
+    gSystem->targetBackbuffer();
+    presentDrawToWindow();
+    drawStartScreen();
+    presentFrame(gWindowDC);
+    gSystem->redraw = false;
 }
 
 int runStartScreen()
 {
-    presentFlush();
-    presentFinish();
+    presentSettle();
     al_start_timer(gSystem->timer);
     gSystem->fade = 1;
     gSystem->countdown = 0;
@@ -102,14 +120,7 @@ int runStartScreen()
             if (startScreenHandleEvent(event, &result)) return result;
         }
         if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue)) {
-            presentDrawNowhere();
-            gSystem->targetBackbuffer();
-            presentDrawToWindow();
-            drawStartScreen();
-            presentSwap(gWindowDC);
-            presentDrawNowhere();
-            presentFinish();
-            gSystem->redraw = false;
+            composeStartScreenFrame();
         }
     }
     return result;
