@@ -18,6 +18,9 @@ constexpr float SANTA_START_Y = 180;
 // The middle of his feet, from his sprite's top-left corner: the cell under it is his cell.
 constexpr float SANTA_FEET_X = 32;
 constexpr float SANTA_FEET_Y = 59;
+// What each game starts with.
+constexpr int SANTA_START_LIVES = 3;
+constexpr int SANTA_START_FISH = 3;
 
 // The slots of images[]: SANTA_IMAGE_FILES names each one's picture.
 enum SantaImage {
@@ -59,8 +62,8 @@ public:
     bool keyUp = false;
     bool keyDown = false;
     int footstepDelay = 0;
-    int lives = 3;
-    int fish = 3;
+    int lives = SANTA_START_LIVES;
+    int fish = SANTA_START_FISH;
     char livesText[8] = {};
     char fishText[8] = {};
     bool inSea = false;

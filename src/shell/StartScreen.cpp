@@ -29,14 +29,16 @@ void tick()
     gSystem->redraw = true;
 }
 
-// The two menu lines, centred; the chosen one (1 Play, 2 Exit, 0 none) is marked.
+// The two menu lines, centred; the chosen one (a MenuChoice, or 0 for none) is marked.
 void drawMenu(int chosen)
 {
     const float centre = WINDOW_CENTRE_X;
-    gSystem->drawShadowText(gSystem->fontMain, chosen == 1 ? kHighlight : kWhite, centre, 380,
-                            ALLEGRO_ALIGN_CENTRE, chosen == 1 ? ">Play<" : "Play");
-    gSystem->drawShadowText(gSystem->fontMain, chosen == 2 ? kHighlight : kWhite, centre, 430,
-                            ALLEGRO_ALIGN_CENTRE, chosen == 2 ? ">Exit<" : "Exit");
+    const bool play = chosen == MENU_PLAY;
+    const bool exit = chosen == MENU_EXIT;
+    gSystem->drawShadowText(gSystem->fontMain, play ? kHighlight : kWhite, centre, 380,
+                            ALLEGRO_ALIGN_CENTRE, play ? ">Play<" : "Play");
+    gSystem->drawShadowText(gSystem->fontMain, exit ? kHighlight : kWhite, centre, 430,
+                            ALLEGRO_ALIGN_CENTRE, exit ? ">Exit<" : "Exit");
 }
 
 }  // namespace
@@ -51,22 +53,22 @@ bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
         return true;
     case ALLEGRO_EVENT_KEY_DOWN:
         switch (event.keyboard.keycode) {
-        case ALLEGRO_KEY_UP: menuChoice = 1; return false;
-        case ALLEGRO_KEY_DOWN: menuChoice = 2; return false;
+        case ALLEGRO_KEY_UP: menuChoice = MENU_PLAY; return false;
+        case ALLEGRO_KEY_DOWN: menuChoice = MENU_EXIT; return false;
         case ALLEGRO_KEY_SPACE:
-            if (menuChoice == 1) {
+            if (menuChoice == MENU_PLAY) {
                 gameState = STATE_PLAYING;
                 gSystem->fade = 1;
                 gSoundMusic->rewindMusic();
-                gSanta->setFish(3);
-                gSanta->setLives(3);
+                gSanta->setFish(SANTA_START_FISH);
+                gSanta->setLives(SANTA_START_LIVES);
                 // Arrows released while the menu showed never reached Santa.
                 gSanta->releaseKeys();
                 gSoundMusic->resumeMusic();
                 *result = 0;
                 return true;
             }
-            if (menuChoice == 2) {
+            if (menuChoice == MENU_EXIT) {
                 gSystem->running = false;
                 *result = -1;
                 return true;
@@ -89,7 +91,7 @@ void drawStartScreen()
     if (fadingIn) {
         drawMenu(0);
         gSystem->drawFade();
-    } else if (menu && (menuChoice == 1 || menuChoice == 2)) {
+    } else if (menu && (menuChoice == MENU_PLAY || menuChoice == MENU_EXIT)) {
         drawMenu(menuChoice);
     }
 }
