@@ -7,9 +7,14 @@
 #include "santa/Santa.h"
 #include "penguins/Penguin.h"
 #include "shell/Log.h"
+#include "shell/Window.h"
 #include "world/LevelData.h"
 
 namespace {
+
+// The camera stops with the window 40 pixels above the level's bottom edge: those rows are
+// never scrolled into view (520 for the shipped level, not 560).
+constexpr int MAX_SCROLL_Y_MARGIN = WINDOW_HEIGHT + 40;  // 760
 
 const char* const kOverlayFiles[OVERLAY_COUNT] = {
     "gfx/tileOver_01.png", "gfx/tileOver_02.png", "gfx/tileOver_03.png", "gfx/tileOver_04.png",
@@ -187,8 +192,8 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
             groundLayer[r][c] = ground[r * columns + c];
             objectLayer[r][c] = objects[r * columns + c];
         }
-    maxScrollX = (columns - 40) * TILE_SIZE;
-    maxScrollY = rows * TILE_SIZE - 760;
+    maxScrollX = columns * TILE_SIZE - WINDOW_WIDTH;
+    maxScrollY = rows * TILE_SIZE - MAX_SCROLL_Y_MARGIN;
     if (levelBitmap) {
         al_destroy_bitmap(levelBitmap);
         levelBitmap = nullptr;
@@ -287,7 +292,7 @@ void _Map::drawGround()
 
 void _Map::drawOverlayAroundSanta(_Santa* santa)
 {
-    drawOverlayAround(scrollX + santa->x + 32, scrollY + santa->y + 59);
+    drawOverlayAround(scrollX + santa->x + SANTA_FEET_X, scrollY + santa->y + SANTA_FEET_Y);
 }
 
 void _Map::drawOverlayAroundPenguin(_Penguin* penguin)

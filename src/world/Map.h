@@ -5,6 +5,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "shell/FatalCodes.h"
 #include "world/PixelPicture.h"
 
 class _Santa;
@@ -14,10 +15,13 @@ class _Penguin;
 enum WallFlag { WALL_TOP = 1, WALL_LEFT = 2, WALL_BOTTOM = 4, WALL_RIGHT = 8 };
 
 constexpr int TILE_SIZE = 32;
+// A world pixel in cells: 1 / TILE_SIZE, exact in binary, so a product and a division agree.
+constexpr double CELLS_PER_PIXEL = 0.03125;
+static_assert(CELLS_PER_PIXEL * TILE_SIZE == 1.0, "CELLS_PER_PIXEL must be 1 / TILE_SIZE");
 constexpr int OVERLAY_COUNT = 11;
 
 // Exit code of a missing tile sheet or overlay image.
-constexpr int MAP_IMAGE_FATAL = 211;
+constexpr int MAP_IMAGE_FATAL = FATAL_MAP_PICTURES;
 
 // The two drawing calls the map makes each frame. Tests record them instead of drawing.
 struct MapDrawCalls {
