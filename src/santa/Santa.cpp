@@ -24,10 +24,10 @@ const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT] = {
 namespace {
 
 // Marker colours of the map's pictures.
-constexpr uint8_t SEA[3] = {0, 0, 255};
-constexpr uint8_t ICE[3] = {220, 228, 233};
-constexpr uint8_t WALL[3] = {0, 0, 0};
-constexpr uint8_t SNOW[3] = {167, 185, 194};
+using marker::ICE;
+using marker::SEA;
+using marker::SNOW;
+using marker::WALL;
 
 bool isColor(const PixelPicture& picture, int x, int y, const uint8_t c[3])
 {

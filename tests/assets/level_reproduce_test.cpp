@@ -1,4 +1,4 @@
-// The committed tile sheet, overlay pieces and level tables are what the generator makes from
+// The committed tile sheet, overlay pieces, level and tile tables are what the generator makes from
 // the sources in tools/level: run it into a scratch folder and compare byte for byte.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/GameRunner.h"
+#include "world/TileTables.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ TEST(LevelGenerator, ReproducesEveryCommittedOutputByteForByte) {
     const std::string cmd = "/usr/bin/python3 '" + source + "/tools/level/generate.py' --out '" + out + "' > '" + out +
                             "/files.txt' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(out + "/files.txt");
-    std::vector<std::string> names = {"assets/gfx/Tiles1.bmp", "src/world/LevelData.cpp"};
-    for (int i = 1; i <= 11; ++i) names.push_back("assets/gfx/tileOver_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png");
+    std::vector<std::string> names = {"assets/gfx/Tiles1.bmp", "src/world/LevelData.cpp", "src/world/TileTables.h"};
+    for (const char* overlay : OVERLAY_FILES) names.push_back("assets/" + std::string(overlay));
     for (const std::string& name : names) {
         std::string made = slurp(out + "/" + name), committed = slurp(source + "/" + name);
         EXPECT_FALSE(made.empty()) << name;

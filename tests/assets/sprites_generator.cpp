@@ -67,8 +67,8 @@ TEST(SpriteGenerator, ReproducesEveryCommittedPictureByteForByte)
 {
     const std::string scratch = makeTempDir("sprites_gen_");
     ASSERT_FALSE(scratch.empty());
-    const std::string out = scratch + "/gfx";
-    const GeneratorRun run = runGenerator("--out " + out, scratch);
+    const std::string out = scratch + "/assets/gfx";
+    const GeneratorRun run = runGenerator("--out " + scratch, scratch);
     ASSERT_EQ(run.status, 0) << run.errors;
 
     EXPECT_EQ(filesUnder(out), kOwned) << "the generator must make exactly the pictures it owns";
@@ -130,8 +130,8 @@ TEST_P(SpriteGeneratorRefuses, NamingFileAndLine)
     while (c.find[same] && c.find[same] == c.replace[same]) ++same;
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at + same, '\n'));
 
-    const std::string out = scratch + "/gfx";
-    const GeneratorRun run = runGenerator("--sources " + sources + " --out " + out, scratch);
+    const std::string out = scratch + "/assets/gfx";
+    const GeneratorRun run = runGenerator("--sources " + sources + " --out " + scratch, scratch);
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.errors.find(std::string(c.file) + ":"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kPython = "/usr/bin/python3";  // Debian's, as for every generator
 const std::string kTools = std::string(SANTA_SOURCE_DIR) + "/tools/audio";
 const std::string kAssets = std::string(SANTA_SOURCE_DIR) + "/assets/audio";
 
@@ -145,13 +146,13 @@ TEST(AudioTools, RemakeTheCommittedFilesByteForByte)
     if (!haveProgram("lame")) GTEST_SKIP() << "lame is not installed";
     TempRunDir dir(false);
     std::string out;
-    ASSERT_EQ(run("python3 " + kTools + "/make_music.py --out made/xmas_93.mod", &out), 0) << out;
-    ASSERT_EQ(run("python3 " + kTools + "/make_effects.py --out-dir made", &out), 0) << out;
+    ASSERT_EQ(run(kPython + " " + kTools + "/make_music.py --out made", &out), 0) << out;
+    ASSERT_EQ(run(kPython + " " + kTools + "/make_effects.py --out made", &out), 0) << out;
     const char* files[] = {"xmas_93.mod", "success.mp3", "victory.mp3",
                            "lose.mp3",    "dolphinspeak.mp3", "peng.mp3"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        const std::string made = readFile(std::string("made/") + file);
+        const std::string made = readFile(std::string("made/assets/audio/") + file);
         ASSERT_FALSE(made.empty());
         EXPECT_TRUE(made == readFile(kAssets + "/" + file)) << "differs from assets/audio";
     }
@@ -199,17 +200,17 @@ TEST(AudioTools, ScoreMistakesAreRefusedWithTheirReason)
             score.replace(at, m.from.size(), m.to);
         }
         writeFile("test.score", score);
-        std::remove("out.mod");
+        std::remove("assets/audio/xmas_93.mod");
         std::string out;
         const int status =
-            run("python3 " + kTools + "/make_music.py --score test.score --out out.mod", &out);
+            run(kPython + " " + kTools + "/make_music.py --score test.score --out .", &out);
         if (!m.reason) {
             EXPECT_EQ(status, 0) << out;
-            EXPECT_TRUE(fs::exists("out.mod"));
+            EXPECT_TRUE(fs::exists("assets/audio/xmas_93.mod"));
             continue;
         }
         EXPECT_NE(status, 0);
         EXPECT_NE(out.find(m.reason), std::string::npos) << out;
-        EXPECT_FALSE(fs::exists("out.mod")) << "wrote a module from a broken score";
+        EXPECT_FALSE(fs::exists("assets/audio/xmas_93.mod")) << "wrote a module from a broken score";
     }
 }
