@@ -621,7 +621,7 @@ TEST(ShaderStartUpFailure, EachMissingOrBrokenSourceEndsTheGameWithItsCode)
             }
         }
         const std::string what = std::string(c.file) + (c.text ? " replaced by " + std::string(c.text) : " missing");
-        const ChildEnd end = runInChild(folder, "shader-init");
+        const ChildEnd end = runChildBody(folder, "shader-init");
         EXPECT_TRUE(end.exited) << what;
         EXPECT_EQ(end.status, c.code % 256) << what;
         EXPECT_EQ(end.lastLogLine, c.message) << what;

@@ -437,7 +437,7 @@ TEST(SnowfallSprite, AMissingSpriteEndsTheGame)
             startAllegro();
             ASSERT_TRUE(savePng(folder + "/gfx/snowflake.png", 16, 15, al_map_rgb(255, 255, 255)));
         }
-        const ChildEnd end = runInChild(folder, "snowfall");
+        const ChildEnd end = runChildBody(folder, "snowfall");
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.status, c.status);
         EXPECT_EQ(end.lastLogLine, c.lastLine);
