@@ -21,6 +21,14 @@ std::string makeTempFolder(const std::string& tag)
 
 std::string runFolder() { return SANTA_RUN_DIR; }
 
+std::vector<std::string> runFolderEntries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(runFolder()))
+        if (entry.path().filename() != "GameLog.txt") names.push_back(entry.path().filename());
+    return names;
+}
+
 std::string makeRunFolder(const std::string& tag, const std::string& from)
 {
     const std::string folder = makeTempFolder(tag);

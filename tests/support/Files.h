@@ -13,6 +13,9 @@ std::string makeTempFolder(const std::string& tag);
 // The build's run folder: the game, its assets and its shaders, as the player gets them.
 std::string runFolder();
 
+// The names at the top of the build's run folder, without the log an earlier run may have left.
+std::vector<std::string> runFolderEntries();
+
 // A fresh temporary folder holding a copy of a run folder (the build's by default), without the
 // log an earlier run may have left there. "" when it could not be made.
 std::string makeRunFolder(const std::string& tag, const std::string& from = runFolder());
