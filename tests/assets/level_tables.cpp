@@ -1,7 +1,6 @@
 #include "level_tables.h"
 
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_image.h>
+#include "support/PictureFile.h"
 
 #include "world/TileTables.h"
 
@@ -28,26 +27,16 @@ std::vector<int> waterRuleTiles() {
 }
 
 Picture loadPicture(const std::string& path) {
+    const testsupport::PictureFile file = testsupport::loadPictureFile(path);
     Picture pic;
-    if (!al_is_system_installed()) al_init();
-    if (!al_is_image_addon_initialized()) al_init_image_addon();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* bmp = al_load_bitmap(path.c_str());
-    if (!bmp) return pic;
-    pic.w = al_get_bitmap_width(bmp);
-    pic.h = al_get_bitmap_height(bmp);
-    pic.px.resize(pic.w * pic.h);
-    pic.alpha.resize(pic.w * pic.h);
-    al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+    pic.w = file.width;
+    pic.h = file.height;
     for (int y = 0; y < pic.h; ++y)
         for (int x = 0; x < pic.w; ++x) {
-            unsigned char r, g, b, a;
-            al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
-            pic.px[y * pic.w + x] = {r, g, b};
-            pic.alpha[y * pic.w + x] = a;
+            const uint8_t* p = file.at(x, y);
+            pic.px.push_back({p[0], p[1], p[2]});
+            pic.alpha.push_back(p[3]);
         }
-    al_unlock_bitmap(bmp);
-    al_destroy_bitmap(bmp);
     return pic;
 }
 

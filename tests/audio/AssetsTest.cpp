@@ -14,6 +14,9 @@
 #include <string>
 
 #include "audio/AudioTestSupport.h"
+#include "support/ChildProcess.h"
+
+using namespace testsupport;
 
 namespace fs = std::filesystem;
 
@@ -32,11 +35,9 @@ unsigned be16(const std::string& b, size_t at)
 // Runs a shell command, returning its exit status and what it printed (both streams).
 int run(const std::string& command, std::string* output = nullptr)
 {
-    const std::string capture = "cmd-output.txt";
-    const int status = std::system((command + " > " + capture + " 2>&1").c_str());
-    if (output) *output = readFile(capture);
-    std::remove(capture.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellResult result = runShell(command);
+    if (output) *output = result.output;
+    return result.status;
 }
 
 bool haveProgram(const char* name)
@@ -119,7 +120,7 @@ TEST(MusicFile, LoadsAndLastsOverAMinuteBeforeItLoops)
 TEST(MusicFile, OpenMptReadsFourChannelsAndTheSameLength)
 {
     if (!haveProgram("openmpt123")) GTEST_SKIP() << "openmpt123 is not installed";
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     std::string info;
     ASSERT_EQ(run("openmpt123 --info " + runAudio("xmas_93.mod"), &info), 0) << info;
     std::smatch m;
@@ -144,7 +145,7 @@ TEST(MusicFile, OpenMptReadsFourChannelsAndTheSameLength)
 TEST(AudioTools, RemakeTheCommittedFilesByteForByte)
 {
     if (!haveProgram("lame")) GTEST_SKIP() << "lame is not installed";
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     std::string out;
     ASSERT_EQ(run(kPython + " " + kTools + "/make_music.py --out made", &out), 0) << out;
     ASSERT_EQ(run(kPython + " " + kTools + "/make_effects.py --out made", &out), 0) << out;
@@ -190,7 +191,7 @@ TEST(AudioTools, ScoreMistakesAreRefusedWithTheirReason)
         {"unknown style", "@arp", "@swing", "unknown voice style"},
         {"missing line", "  bass   bass  @roots-fifths\n", "", "no bass line"},
     };
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     for (const Mistake& m : mistakes) {
         SCOPED_TRACE(m.what);
         std::string score = good;
