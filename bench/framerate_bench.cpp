@@ -45,17 +45,17 @@ int main(int argc, char** argv)
     gSystem->fade = 0;
 
     long ticks = 0, frames = 0;
-    const double start = bench::nowSeconds();
+    const double start = testsupport::nowSeconds();
     double stepEnd = start;
     size_t step = 0;
     int held = 0;
-    while (bench::nowSeconds() - start < seconds && gSystem->running) {
-        if (bench::nowSeconds() >= stepEnd) {
+    while (testsupport::nowSeconds() - start < seconds && gSystem->running) {
+        if (testsupport::nowSeconds() >= stepEnd) {
             if (held) handleEvent(keyEvent(ALLEGRO_EVENT_KEY_UP, held));
             const Step& s = kWalk[step++ % (sizeof kWalk / sizeof kWalk[0])];
             handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, s.key));
             held = s.key;
-            stepEnd = bench::nowSeconds() + s.seconds;
+            stepEnd = testsupport::nowSeconds() + s.seconds;
         }
         ALLEGRO_EVENT event;
         if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) {
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         // The walk may end in the sea or in an alarm; the world goes on either way.
         if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
     }
-    const double elapsed = bench::nowSeconds() - start;
+    const double elapsed = testsupport::nowSeconds() - start;
     std::printf("Frame rate, %.0f s of play with the game's display options\n", elapsed);
     std::printf("| ticks | frames presented | ticks/s | frames/s | frames / ticks |\n");
     std::printf("|---|---|---|---|---|\n");

@@ -30,6 +30,7 @@
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
+#include "support/Files.h"
 #include "platform/Present.h"
 #include "world/Map.h"
 
@@ -607,9 +608,8 @@ void printSummary()
 void enterWorkFolder()
 {
     const fs::path runFolder = fs::current_path();
-    char pattern[] = "/tmp/santa-lighting-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::exit(2);
-    workFolder = pattern;
+    workFolder = testsupport::makeTempFolder("lighting-bench");
+    if (workFolder.empty()) std::exit(2);
     for (const char* name : {"shader_vertex.glsl", "shader_lights.glsl", "shader_clear.glsl"}) {
         if (!fs::exists(runFolder / name)) {
             std::fprintf(stderr, "lighting_bench: run it from the run folder (%s is missing)\n", name);
@@ -641,11 +641,7 @@ void enterWorkFolder()
     if (chdir(workFolder.c_str()) != 0) std::exit(2);
 }
 
-void leaveWorkFolder()
-{
-    std::error_code ignored;
-    fs::remove_all(workFolder, ignored);
-}
+void leaveWorkFolder() { testsupport::removeFolder(workFolder); }
 
 // --- screenshots -------------------------------------------------------------------------------
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "support/BenchSupport.h"
+#include "support/GameRunner.h"
+
+using namespace testsupport;
 
 int main(int argc, char** argv)
 {
@@ -19,7 +22,7 @@ int main(int argc, char** argv)
     const double play = bench::numberArg(argc, argv, 2, 60);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const std::string folder =
-        bench::copyRunFolder(std::filesystem::current_path().string());
+        makeRunFolder("bench", std::filesystem::current_path().string());
     const std::string ready = folder + "/bare-ready";
     std::mt19937 random(7);
     const char* const arrows[] = {"Left", "Right", "Up", "Down"};
@@ -27,26 +30,26 @@ int main(int argc, char** argv)
     std::vector<double> game, bare;
     for (int r = 0; r < rounds; ++r) {
         std::filesystem::remove(folder + "/GameLog.txt");
-        bench::Child g = bench::startChild(folder, folder + "/silent-santa");
+        ChildProcess g = bench::startChild(folder, folder + "/silent-santa");
         if (bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 60) < 0) {
             std::fprintf(stderr, "memory_bench: the game did not start\n");
-            bench::endChild(g, true);
+            g.stop();
             continue;
         }
-        bench::sleepSeconds(1.0);
-        bench::key("key", "space");
-        const double end = bench::nowSeconds() + play;
-        while (bench::nowSeconds() < end) {
+        sleepSeconds(1.0);
+        xdotool("", "key", "space");
+        const double end = nowSeconds() + play;
+        while (nowSeconds() < end) {
             const std::string arrow = arrows[random() % 4];
-            bench::key("keydown", arrow);
-            bench::sleepSeconds(0.3 + (random() % 120) / 100.0);
-            bench::key("keyup", arrow);
+            xdotool("", "keydown", arrow);
+            sleepSeconds(0.3 + (random() % 120) / 100.0);
+            xdotool("", "keyup", arrow);
         }
-        const bench::Ended gameEnd = bench::endChild(g, true);
+        const ChildResult gameEnd = g.stop();
 
         std::filesystem::remove(ready);
-        bench::Child b = bench::startChild(folder, bench::bareWindowProgram(), {ready, "10"});
-        const bench::Ended bareEnd = bench::endChild(b, false);
+        ChildProcess b = bench::startChild(folder, bench::bareWindowProgram(), {ready, "10"});
+        const ChildResult bareEnd = b.wait();
         if (!bareEnd.exited || bareEnd.status != 0) {
             std::fprintf(stderr, "memory_bench: the bare window failed\n");
             continue;
@@ -56,7 +59,7 @@ int main(int argc, char** argv)
         std::printf("round %d: game %.1f MiB, bare window %.1f MiB\n", r, gameEnd.peakMiB,
                     bareEnd.peakMiB);
     }
-    bench::removeFolder(folder);
+    removeFolder(folder);
     if (game.empty()) return 1;
     const double g = bench::median(game), b = bench::median(bare);
     std::printf("\nPeak resident size, medians of %zu rounds (%.0f s of play)\n", game.size(), play);

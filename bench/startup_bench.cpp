@@ -4,7 +4,6 @@
 // Run from the run folder (make bench does):  startup_bench [rounds]   (default 7)
 // Each round starts both programs as fresh processes, alternately; medians are reported.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <allegro5/allegro.h>
@@ -24,6 +23,7 @@
 #include "shell/Log.h"
 #include "shell/System.h"
 #include "support/BenchSupport.h"
+#include "support/Files.h"
 #include "world/LevelData.h"
 #include "world/Map.h"
 
@@ -52,12 +52,12 @@ void residentMiB(double* now, double* peak)
 // and the resident size (now, peak) after each: parts[3 * i], [3 * i + 1], [3 * i + 2].
 void timedStartUp(double* parts)
 {
-    double last = bench::nowSeconds();
+    double last = testsupport::nowSeconds();
     auto lap = [&](int i) {
-        const double now = bench::nowSeconds();
+        const double now = testsupport::nowSeconds();
         parts[3 * i] = now - last;
         residentMiB(&parts[3 * i + 1], &parts[3 * i + 2]);
-        last = bench::nowSeconds();
+        last = testsupport::nowSeconds();
     };
     gSystem = new _System();
     gSystem->init();
@@ -92,22 +92,20 @@ bool measureParts(const std::string& folder, double* parts)
 {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
+    bench::ChildProcess child([&] {
         close(fds[0]);
         if (chdir(folder.c_str()) != 0) _exit(1);
         double local[3 * kPartCount] = {};
         timedStartUp(local);
         if (write(fds[1], local, sizeof local) != static_cast<ssize_t>(sizeof local)) _exit(1);
         _exit(0);
-    }
+    });
     close(fds[1]);
     const bool ok = read(fds[0], parts, sizeof(double) * 3 * kPartCount) ==
                     static_cast<ssize_t>(sizeof(double) * 3 * kPartCount);
     close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bench::ChildResult end = child.wait();
+    return ok && end.exited && end.status == 0;
 }
 
 }  // namespace
@@ -117,22 +115,22 @@ int main(int argc, char** argv)
     const int rounds = static_cast<int>(bench::numberArg(argc, argv, 1, 7));
     setenv("ALSOFT_DRIVERS", "null", 0);  // the same sound path on every machine
     const std::string runFolder = std::filesystem::current_path().string();
-    const std::string folder = bench::copyRunFolder(runFolder);
+    const std::string folder = testsupport::makeRunFolder("bench", runFolder);
     const std::string ready = folder + "/bare-ready";
 
     std::vector<double> game, bare;
     std::vector<std::vector<double>> parts(kPartCount), rss(kPartCount), peak(kPartCount);
     for (int r = 0; r < rounds; ++r) {
         std::filesystem::remove(folder + "/GameLog.txt");
-        bench::Child g = bench::startChild(folder, folder + "/silent-santa");
+        bench::ChildProcess g = bench::startChild(folder, folder + "/silent-santa");
         const double toLoop =
             bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
-        bench::endChild(g, true);
+        g.stop();
 
         std::filesystem::remove(ready);
-        bench::Child b = bench::startChild(folder, bench::bareWindowProgram(), {ready});
+        bench::ChildProcess b = bench::startChild(folder, bench::bareWindowProgram(), {ready});
         const double toFrame = bench::waitForFile(b, ready, 30);
-        bench::endChild(b, true);
+        b.stop();
 
         double laps[3 * kPartCount] = {};
         const bool lapsOk = measureParts(folder, laps);
@@ -151,7 +149,7 @@ int main(int argc, char** argv)
         std::printf("round %d: game to main loop %.3f s, bare window to first frame %.3f s\n", r,
                     toLoop, toFrame);
     }
-    bench::removeFolder(folder);
+    testsupport::removeFolder(folder);
     if (game.empty()) return 1;
 
     const double g = bench::median(game), b = bench::median(bare);

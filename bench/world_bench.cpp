@@ -16,6 +16,7 @@
 #include <allegro5/allegro_image.h>
 
 #include "penguins/PenguinSystem.h"
+#include "support/Files.h"
 #include "santa/Santa.h"
 #include "world/LevelData.h"
 #include "world/Map.h"
@@ -231,11 +232,8 @@ BENCHMARK(BM_WorldTick)->Arg(0)->Arg(400)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     if (!al_init() || !al_init_image_addon()) return 1;
-    char pattern[] = "/tmp/santa-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    workFolder = pattern;
-    const fs::path previous = fs::current_path();
-    fs::current_path(workFolder);
+    const testsupport::TempWorkFolder folder("bench");
+    workFolder = folder.path();
     writePictures();
     display = al_create_display(1280, 720);
 
@@ -244,7 +242,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     if (display) al_destroy_display(display);
-    fs::current_path(previous);
-    fs::remove_all(workFolder);
     return 0;
 }

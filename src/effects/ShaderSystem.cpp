@@ -47,19 +47,19 @@ void _ShaderSystem::init()
 {
     shaderLights = al_create_shader(ALLEGRO_SHADER_GLSL);
     shaderClear = al_create_shader(ALLEGRO_SHADER_GLSL);
-    if (!shaderLights || !shaderClear) writeLog("Error creating GLSL shaders...", 122);
+    if (!shaderLights || !shaderClear) writeLog("Error creating GLSL shaders...", FATAL_SHADER_CREATE);
 
     if (!al_attach_shader_source_file(shaderLights, ALLEGRO_VERTEX_SHADER, "shader_vertex.glsl"))
-        writeLog("Error attaching shaderLights (/shader_vertex.glsl...)", 123);
+        writeLog("Error attaching shaderLights (/shader_vertex.glsl...)", FATAL_SHADER_ATTACH);
     if (!al_attach_shader_source_file(shaderClear, ALLEGRO_VERTEX_SHADER, "shader_vertex.glsl"))
-        writeLog("Error attaching shaderClear (/shader_vertex.glsl...)...", 123);
+        writeLog("Error attaching shaderClear (/shader_vertex.glsl...)...", FATAL_SHADER_ATTACH);
     if (!al_attach_shader_source_file(shaderLights, ALLEGRO_PIXEL_SHADER, "shader_lights.glsl"))
-        writeLog("Error attaching shaderLights (/shader_lights.glsl...)", 123);
+        writeLog("Error attaching shaderLights (/shader_lights.glsl...)", FATAL_SHADER_ATTACH);
     if (!al_attach_shader_source_file(shaderClear, ALLEGRO_PIXEL_SHADER, "shader_clear.glsl"))
-        writeLog("Error attaching shaderClear (/shader_clear.glsl...)...", 123);
+        writeLog("Error attaching shaderClear (/shader_clear.glsl...)...", FATAL_SHADER_ATTACH);
 
-    if (!al_build_shader(shaderLights)) writeLog("Error building shaderLights...", 124);
-    if (!al_build_shader(shaderClear)) writeLog("Error building shaderClear...", 124);
+    if (!al_build_shader(shaderLights)) writeLog("Error building shaderLights...", FATAL_SHADER_BUILD);
+    if (!al_build_shader(shaderClear)) writeLog("Error building shaderClear...", FATAL_SHADER_BUILD);
 
     for (int i = 0; i < LIGHT_COUNT; ++i) {
         std::snprintf(aliveNames[i], sizeof aliveNames[i], "lightAlive[%i]", i);
@@ -112,8 +112,8 @@ void _ShaderSystem::setupPenguinLights(_PenguinSystem* penguins)
 
 void _ShaderSystem::use(int which)
 {
-    if (which == 1) al_use_shader(shaderLights);
-    else if (which == 2) al_use_shader(shaderClear);
+    if (which == SHADER_LIGHTS) al_use_shader(shaderLights);
+    else if (which == SHADER_CLEAR) al_use_shader(shaderClear);
 }
 
 void _ShaderSystem::enableLight(int index)

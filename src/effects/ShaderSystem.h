@@ -6,6 +6,11 @@ class _Map;
 class _PenguinSystem;
 
 constexpr int LIGHT_COUNT = 32;
+// Light 0 follows Santa; the map's lamps and the penguins have the others.
+constexpr int SANTA_LIGHT = 0;
+
+// The program use() selects.
+enum ShaderProgram { SHADER_LIGHTS = 1, SHADER_CLEAR = 2 };
 
 // The two GLSL programs (the lighting pass over the whole world picture, and the footprint
 // pass) and every write of their uniforms.

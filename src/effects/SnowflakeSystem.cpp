@@ -3,14 +3,13 @@
 #include <cstdlib>
 
 #include "shell/Log.h"
+#include "shell/Window.h"
 #include "world/Map.h"
 
 namespace {
 constexpr int START_FLAKES = 400;
 constexpr int LIGHT_SNOW = 100;
 constexpr int HEAVY_SNOW = 1050;
-constexpr float WINDOW_WIDTH = 1280;
-constexpr float WINDOW_HEIGHT = 720;
 
 // New flakes start anywhere across a band wider than the window, so the drift carries
 // snow in from both sides.
@@ -24,19 +23,19 @@ _SnowflakeSystem::_SnowflakeSystem()
 {
     targetCount = LIGHT_SNOW;
     sprite = al_load_bitmap("gfx/snowflake.png");
-    if (!sprite) writeLog("Unable to load gfx/snowflake.png", 178);
+    if (!sprite) writeLog("Unable to load gfx/snowflake.png", FATAL_SNOWFLAKE_PICTURE);
 
     timerShift = al_create_timer(1.0 / 240);
     timerChange = al_create_timer(randomWeatherSeconds());
-    if (!timerShift) writeLog("Failed to create timerShift", 177);
-    if (!timerChange) writeLog("Failed to create timerChange", 177);
+    if (!timerShift) writeLog("Failed to create timerShift", FATAL_SNOW_TIMER);
+    if (!timerChange) writeLog("Failed to create timerChange", FATAL_SNOW_TIMER);
     al_start_timer(timerShift);
     al_start_timer(timerChange);
 
     flakes.reserve(HEAVY_SNOW);
     for (int i = 0; i < START_FLAKES; ++i) {
         const float x = randomFlakeX();
-        const float y = static_cast<float>(std::rand() % 720);
+        const float y = static_cast<float>(std::rand() % WINDOW_HEIGHT);
         const float size = static_cast<float>(std::rand() % 8 + 4);
         flakes.push_back(new _Snowflake(x, y, size));
     }

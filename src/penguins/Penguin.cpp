@@ -36,28 +36,24 @@ void _Penguin::update()
         runTicks = 0;
         runFrame = (runFrame + 1) % 4;
     }
-    if (++waitTicks > waitTime && animState == 1) {
-        animState = 2;
-        if (patrolPhase == 0)
-            patrolPhase = 1;
-        else if (patrolPhase == 2)
-            patrolPhase = 3;
+    if (++waitTicks > waitTime && animState == PENGUIN_STANDING) {
+        animState = PENGUIN_MOVING;
+        if (patrolPhase == PATROL_AT_START)
+            patrolPhase = PATROL_TO_END;
+        else if (patrolPhase == PATROL_AT_END)
+            patrolPhase = PATROL_TO_START;
     }
-    if (patrolPhase == 1) {
-        stepTo(endX, endY);
-        if (x == endX && y == endY) {
-            animState = 1;
-            patrolPhase = 2;
-            waitTicks = 0;
-        }
-    }
-    if (patrolPhase == 3) {
-        stepTo(startX, startY);
-        if (x == startX && y == startY) {
-            animState = 1;
-            patrolPhase = 0;
-            waitTicks = 0;
-        }
+    if (patrolPhase == PATROL_TO_END) walkLeg(endX, endY, PATROL_AT_END);
+    if (patrolPhase == PATROL_TO_START) walkLeg(startX, startY, PATROL_AT_START);
+}
+
+void _Penguin::walkLeg(float targetX, float targetY, int arrivedPhase)
+{
+    stepTo(targetX, targetY);
+    if (x == targetX && y == targetY) {
+        animState = PENGUIN_STANDING;
+        patrolPhase = arrivedPhase;
+        waitTicks = 0;
     }
 }
 

@@ -1,5 +1,17 @@
 #pragma once
 
+// What a penguin's animState says: which frames draw it.
+enum PenguinAnim { PENGUIN_STANDING = 1, PENGUIN_MOVING = 2 };
+
+// Where a penguin is in its patrol; an alarmed penguin stays put until the penguins are reset.
+enum PatrolPhase {
+    PATROL_AT_START = 0,
+    PATROL_TO_END = 1,
+    PATROL_AT_END = 2,
+    PATROL_TO_START = 3,
+    PATROL_ALARMED = 10,
+};
+
 // One guard: walks a straight patrol between its spawn cell and an end point, resting at each end.
 class _Penguin {
 public:
@@ -11,11 +23,11 @@ public:
     int idleFrame = 0;
     int runTicks = 0;
     int runFrame = 0;
-    int animState = 1;  // 1 standing, 2 moving
+    int animState = PENGUIN_STANDING;
     int flipFlags = 0;
     int waitTicks = 0;
     int waitTime;
-    int patrolPhase = 0;  // 0 at start, 1 to end, 2 at end, 3 back to start, 10 alarmed
+    int patrolPhase = PATROL_AT_START;
     char lightXName[32];
     char lightYName[32];
     char lightPowerName[32];
@@ -28,4 +40,6 @@ public:
     void update();
     // One step of the patrol towards a target point.
     void stepTo(float targetX, float targetY);
+    // A step of the leg to a patrol end; on arrival the penguin stands in arrivedPhase.
+    void walkLeg(float targetX, float targetY, int arrivedPhase);
 };

@@ -25,9 +25,9 @@ _PenguinSystem::_PenguinSystem()
     for (int i = 0; i < 3; ++i) idleSprites[i] = al_load_bitmap(kIdleFiles[i]);
     for (int i = 0; i < 4; ++i) runningSprites[i] = al_load_bitmap(kRunningFiles[i]);
     for (int i = 0; i < 3; ++i)
-        if (!idleSprites[i]) writeLog(kIdleMessages[i], 977);
+        if (!idleSprites[i]) writeLog(kIdleMessages[i], FATAL_PENGUIN_SPRITES);
     for (int i = 0; i < 4; ++i)
-        if (!runningSprites[i]) writeLog(kRunningMessages[i], 977);
+        if (!runningSprites[i]) writeLog(kRunningMessages[i], FATAL_PENGUIN_SPRITES);
 }
 
 _PenguinSystem::~_PenguinSystem()
@@ -77,8 +77,8 @@ void _PenguinSystem::draw(_Map* map)
 {
     for (_Penguin* penguin : penguins) {
         ALLEGRO_BITMAP* sprite = nullptr;
-        if (penguin->animState == 1) sprite = idleSprites[penguin->idleFrame];
-        if (penguin->animState == 2) sprite = runningSprites[penguin->runFrame];
+        if (penguin->animState == PENGUIN_STANDING) sprite = idleSprites[penguin->idleFrame];
+        if (penguin->animState == PENGUIN_MOVING) sprite = runningSprites[penguin->runFrame];
         if (sprite)
             al_draw_bitmap(sprite, penguin->x - map->scrollX, penguin->y - map->scrollY,
                            penguin->flipFlags);
@@ -95,24 +95,29 @@ bool _PenguinSystem::checkFootsteps(_Santa* santa)
             const float dx = footstep->x - penguin->x;
             const float dy = footstep->y - penguin->y;
             if (dx > -60 && dx < 50 && dy > -60 && dy < 50) {
-                alarmX = penguin->x + 20;
-                alarmY = penguin->y + 24;
-                penguin->patrolPhase = 10;
-                penguin->animState = 2;
-                alarmKind = 2;
+                raiseAlarm(penguin, ALARM_FOOTPRINTS_SEEN);
                 return true;
             }
         }
     return false;
 }
 
+void _PenguinSystem::raiseAlarm(_Penguin* penguin, int kind)
+{
+    alarmX = penguin->x + 20;
+    alarmY = penguin->y + 24;
+    penguin->patrolPhase = PATROL_ALARMED;
+    penguin->animState = PENGUIN_MOVING;
+    alarmKind = kind;
+}
+
 void _PenguinSystem::reset()
 {
     for (_Penguin* penguin : penguins) {
-        penguin->animState = 1;
+        penguin->animState = PENGUIN_STANDING;
         penguin->x = penguin->startX;
         penguin->y = penguin->startY;
-        penguin->patrolPhase = 0;
+        penguin->patrolPhase = PATROL_AT_START;
         penguin->waitTicks = 0;
     }
 }

@@ -9,12 +9,15 @@
 class _Map;
 class _Santa;
 
+// What raised the last alarm: alarmKind picks the state and the message that follow it.
+enum AlarmKind { ALARM_NONE = 0, ALARM_SANTA_SEEN = 1, ALARM_FOOTPRINTS_SEEN = 2 };
+
 // All penguins, their sprites, and the alarm point of the last alarm.
 class _PenguinSystem {
 public:
     float alarmX = 0;
     float alarmY = 0;
-    int alarmKind = 0;  // 1 Santa seen, 2 footprints seen
+    int alarmKind = ALARM_NONE;
     ALLEGRO_BITMAP* idleSprites[3] = {};
     ALLEGRO_BITMAP* runningSprites[4] = {};
     std::vector<_Penguin*> penguins;
@@ -26,5 +29,7 @@ public:
     void update();
     void draw(_Map* map);
     bool checkFootsteps(_Santa* santa);
+    // The penguin stops where it is and the camera is sent to it.
+    void raiseAlarm(_Penguin* penguin, int kind);
     void reset();
 };

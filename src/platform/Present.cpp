@@ -46,3 +46,16 @@ void presentFinish()
 {
     glFinish();
 }
+
+void presentSettle()
+{
+    presentFlush();
+    presentFinish();
+}
+
+void presentFrame(PresentSurface* surface)
+{
+    presentSwap(surface);
+    presentDrawNowhere();
+    presentFinish();
+}

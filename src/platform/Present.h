@@ -25,3 +25,9 @@ void presentSwap(PresentSurface* surface);
 // Pushes pending drawing to the device; presentFinish also waits until it is done.
 void presentFlush();
 void presentFinish();
+
+// Before a loop starts: everything drawn so far is pushed out and done.
+void presentSettle();
+
+// Ends every frame: shows it, switches drawing into the window off, and waits for the device.
+void presentFrame(PresentSurface* surface);

@@ -7,6 +7,7 @@
 
 #include "penguins/PenguinSystem.h"
 #include "shell/Log.h"
+#include "shell/Window.h"
 #include "world/Map.h"
 
 const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT] = {
@@ -23,10 +24,10 @@ const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT] = {
 namespace {
 
 // Marker colours of the map's pictures.
-constexpr uint8_t SEA[3] = {0, 0, 255};
-constexpr uint8_t ICE[3] = {220, 228, 233};
-constexpr uint8_t WALL[3] = {0, 0, 0};
-constexpr uint8_t SNOW[3] = {167, 185, 194};
+using marker::ICE;
+using marker::SEA;
+using marker::SNOW;
+using marker::WALL;
 
 bool isColor(const PixelPicture& picture, int x, int y, const uint8_t c[3])
 {
@@ -50,6 +51,59 @@ void accelerate(float& v, bool towardsPlus, bool towardsMinus, float maxSpeed, f
     }
 }
 
+// One axis of the camera: with the camera at either end of the level Santa walks on screen
+// up to the outer bounds; elsewhere he stays inside the band and the map scrolls under him.
+struct CameraAxis {
+    float low;       // outer bound at the level's start
+    float bandLow;   // the band he keeps inside while the camera is away from the ends
+    float bandHigh;
+    float high;      // outer bound at the level's end
+};
+constexpr CameraAxis CAMERA_X = {-80, 600, 660, WINDOW_WIDTH};
+constexpr CameraAxis CAMERA_Y = {5, 320, 340, WINDOW_HEIGHT};
+
+// Moves Santa's screen position or the camera by v along one axis. At the two ends the scroll
+// is moved without a clamp; the middle rule clamps it on the next tick.
+void moveOnAxis(const CameraAxis& axis, float& pos, float& v, float& scroll, float& scrollDelta,
+                int maxScroll)
+{
+    const float n = pos + v;
+    if (scroll == 0) {
+        if (n > axis.low && n < axis.bandHigh) {
+            pos = n;
+        } else if (n <= axis.low) {
+            pos = axis.low;
+            v = 0;
+        } else {
+            scroll += v;
+            scrollDelta = v;
+        }
+    } else if (scroll == maxScroll) {
+        if (n > axis.bandLow && n < axis.high) {
+            pos = n;
+        } else if (n <= axis.bandLow) {
+            scroll += v;
+            scrollDelta = v;
+        } else {
+            pos = axis.high;
+            v = 0;
+        }
+    } else {
+        pos = std::min(std::max(n, axis.bandLow), axis.bandHigh);
+        if (pos <= axis.bandLow || pos >= axis.bandHigh) {
+            const float s = scroll + v;
+            if (s > 0 && s < maxScroll) {
+                scroll = s;
+                scrollDelta = v;
+            } else if (s <= 0) {
+                scroll = 0;
+            } else {
+                scroll = maxScroll;
+            }
+        }
+    }
+}
+
 // The counter texts hold 8 characters: a value too long for them is cut short rather than
 // written past them.
 void formatCounter(char (&text)[8], int value)
@@ -65,10 +119,11 @@ _Santa::_Santa()
 {
     setLives(lives);
     setFish(fish);
-    images[10] = al_load_bitmap(SANTA_IMAGE_FILES[10]);
-    images[11] = al_load_bitmap(SANTA_IMAGE_FILES[11]);
-    if (!images[10]) writeLog("Unable to load gfx/icon_santa.png", 919);
-    if (!images[11]) writeLog("Unable to load gfx/icon_fish.png", 918);
+    images[SANTA_IMG_ICON_SANTA] = al_load_bitmap(SANTA_IMAGE_FILES[SANTA_IMG_ICON_SANTA]);
+    images[SANTA_IMG_ICON_FISH] = al_load_bitmap(SANTA_IMAGE_FILES[SANTA_IMG_ICON_FISH]);
+    if (!images[SANTA_IMG_ICON_SANTA])
+        writeLog("Unable to load gfx/icon_santa.png", FATAL_SANTA_ICON);
+    if (!images[SANTA_IMG_ICON_FISH]) writeLog("Unable to load gfx/icon_fish.png", FATAL_FISH_ICON);
 }
 
 _Santa::~_Santa()
@@ -83,21 +138,27 @@ _Santa::~_Santa()
 
 void _Santa::loadGraphics()
 {
-    for (int i = 0; i <= 4; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
-    for (int i = 0; i <= 4; ++i)
+    const int idleEnd = SANTA_IMG_IDLE + SANTA_IDLE_FRAMES;
+    const int runEnd = SANTA_IMG_RUN + SANTA_RUN_FRAMES;
+    for (int i = SANTA_IMG_IDLE; i < idleEnd; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
+    for (int i = SANTA_IMG_IDLE; i < idleEnd; ++i)
         if (!images[i])
-            writeLog("Error loading one of gfx/santa/santa_idle_01/02/03/04/05.png", 19);
-    for (int i = 5; i <= 8; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
-    for (int i = 5; i <= 8; ++i)
-        if (!images[i]) writeLog("Error loading one of gfx/santa/santa_run_01/02/03/04.png", 19);
-    images[9] = al_load_bitmap(SANTA_IMAGE_FILES[9]);
-    if (!images[9]) writeLog("Error loading gfx/santa/footstep_snow_01.png", 37);
-    for (int i = 12; i < SANTA_IMAGE_COUNT; ++i) {
+            writeLog("Error loading one of gfx/santa/santa_idle_01/02/03/04/05.png",
+                     FATAL_SANTA_FRAMES);
+    for (int i = SANTA_IMG_RUN; i < runEnd; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
+    for (int i = SANTA_IMG_RUN; i < runEnd; ++i)
+        if (!images[i])
+            writeLog("Error loading one of gfx/santa/santa_run_01/02/03/04.png", FATAL_SANTA_FRAMES);
+    images[SANTA_IMG_FOOTPRINT] = al_load_bitmap(SANTA_IMAGE_FILES[SANTA_IMG_FOOTPRINT]);
+    if (!images[SANTA_IMG_FOOTPRINT])
+        writeLog("Error loading gfx/santa/footstep_snow_01.png", FATAL_FOOTPRINT_PICTURE);
+    // The two icons after the footprint were loaded with Santa.
+    for (int i = SANTA_IMG_FROZEN; i < SANTA_IMAGE_COUNT; ++i) {
         images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
         if (!images[i]) {
             char message[64];
             std::snprintf(message, sizeof message, "Unable to load %s", SANTA_IMAGE_FILES[i]);
-            writeLog(message, 36);
+            writeLog(message, FATAL_SANTA_PICTURES);
         }
     }
 }
@@ -108,36 +169,30 @@ void _Santa::handleKey(const ALLEGRO_EVENT& event)
     const int key = event.keyboard.keycode;
     if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
         const bool free = animMode != SANTA_HOLDING_FISH;
+        // An arrow pressed cancels the opposite one.
+        auto press = [this](bool& held, bool& opposite) {
+            held = true;
+            opposite = false;
+            animMode = SANTA_RUNNING;
+        };
         switch (key) {
         case ALLEGRO_KEY_RIGHT:
             if (free) {
-                keyRight = true;
-                keyLeft = false;
-                animMode = SANTA_RUNNING;
+                press(keyRight, keyLeft);
                 facingLeft = 0;
             }
             break;
         case ALLEGRO_KEY_LEFT:
             if (free) {
-                keyLeft = true;
-                keyRight = false;
-                animMode = SANTA_RUNNING;
+                press(keyLeft, keyRight);
                 facingLeft = 1;
             }
             break;
         case ALLEGRO_KEY_UP:
-            if (free) {
-                keyUp = true;
-                keyDown = false;
-                animMode = SANTA_RUNNING;
-            }
+            if (free) press(keyUp, keyDown);
             break;
         case ALLEGRO_KEY_DOWN:
-            if (free) {
-                keyDown = true;
-                keyUp = false;
-                animMode = SANTA_RUNNING;
-            }
+            if (free) press(keyDown, keyUp);
             break;
         case ALLEGRO_KEY_SPACE:
             keyLeft = keyRight = keyUp = keyDown = false;
@@ -172,11 +227,11 @@ void _Santa::update(_Map* map, int snowflakeCount, bool movementEnabled)
     if (movementEnabled) {
         if (++idleTick > 8) {
             idleTick = 0;
-            idleFrame = (idleFrame + 1) % 5;
+            idleFrame = (idleFrame + 1) % SANTA_IDLE_FRAMES;
         }
         if (++runTick > 4) {
             runTick = 0;
-            runFrame = (runFrame + 1) % 4;
+            runFrame = (runFrame + 1) % SANTA_RUN_FRAMES;
         }
 
         // The speed factor is the one the previous tick's probe found.
@@ -214,79 +269,8 @@ void _Santa::moveAndScroll(_Map* map)
 {
     map->scrollDeltaX = 0;
     map->scrollDeltaY = 0;
-
-    // Horizontal: Santa walks freely at the level's ends; elsewhere the camera follows him.
-    const float nx = x + vx;
-    if (map->scrollX == 0) {
-        if (nx > -80 && nx < 660) {
-            x = nx;
-        } else if (nx <= -80) {
-            x = -80;
-            vx = 0;
-        } else {
-            map->scrollX += vx;
-            map->scrollDeltaX = vx;
-        }
-    } else if (map->scrollX == map->maxScrollX) {
-        if (nx > 600 && nx < 1280) {
-            x = nx;
-        } else if (nx <= 600) {
-            map->scrollX += vx;
-            map->scrollDeltaX = vx;
-        } else {
-            x = 1280;
-            vx = 0;
-        }
-    } else {
-        x = std::min(std::max(nx, 600.0f), 660.0f);
-        if (x <= 600 || x >= 660) {
-            const float s = map->scrollX + vx;
-            if (s > 0 && s < map->maxScrollX) {
-                map->scrollX = s;
-                map->scrollDeltaX = vx;
-            } else if (s <= 0) {
-                map->scrollX = 0;
-            } else {
-                map->scrollX = map->maxScrollX;
-            }
-        }
-    }
-
-    const float ny = y + vy;
-    if (map->scrollY == 0) {
-        if (ny > 5 && ny < 340) {
-            y = ny;
-        } else if (ny <= 5) {
-            y = 5;
-            vy = 0;
-        } else {
-            map->scrollY += vy;
-            map->scrollDeltaY = vy;
-        }
-    } else if (map->scrollY == map->maxScrollY) {
-        if (ny > 320 && ny < 720) {
-            y = ny;
-        } else if (ny <= 320) {
-            map->scrollY += vy;
-            map->scrollDeltaY = vy;
-        } else {
-            y = 720;
-            vy = 0;
-        }
-    } else {
-        y = std::min(std::max(ny, 320.0f), 340.0f);
-        if (y <= 320 || y >= 340) {
-            const float s = map->scrollY + vy;
-            if (s > 0 && s < map->maxScrollY) {
-                map->scrollY = s;
-                map->scrollDeltaY = vy;
-            } else if (s <= 0) {
-                map->scrollY = 0;
-            } else {
-                map->scrollY = map->maxScrollY;
-            }
-        }
-    }
+    moveOnAxis(CAMERA_X, x, vx, map->scrollX, map->scrollDeltaX, map->maxScrollX);
+    moveOnAxis(CAMERA_Y, y, vy, map->scrollY, map->scrollDeltaY, map->maxScrollY);
 }
 
 void _Santa::makeFootsteps(_Map* map)
@@ -351,8 +335,8 @@ void _Santa::updateRadar(_Map* map)
 
 int _Santa::cellCode(_Map* map) const
 {
-    const int col = static_cast<int>((map->scrollX + x + 32) * 0.03125);
-    const int row = static_cast<int>((map->scrollY + y + 59) * 0.03125);
+    const int col = static_cast<int>((map->scrollX + x + SANTA_FEET_X) * CELLS_PER_PIXEL);
+    const int row = static_cast<int>((map->scrollY + y + SANTA_FEET_Y) * CELLS_PER_PIXEL);
     return map->cellCode(row, col);
 }
 
@@ -361,43 +345,47 @@ void _Santa::draw()
     if (freezeLevel != 0) {
         // Sinks into the water while the frozen overlay gains opacity twice as fast.
         const float h = (1 - freezeLevel) * 58;
-        if (images[0])
-            al_draw_bitmap_region(images[0], 0, 0, 66, h, x, y + 58 - h, facingLeft);
-        if (images[12])
-            al_draw_tinted_bitmap_region(images[12], al_map_rgba_f(1, 1, 1, 2 * freezeLevel), 0,
-                                         0, 66, h, x, y + 58 - h, facingLeft);
+        ALLEGRO_BITMAP* sinking = images[SANTA_IMG_IDLE];
+        ALLEGRO_BITMAP* frozen = images[SANTA_IMG_FROZEN];
+        if (sinking) al_draw_bitmap_region(sinking, 0, 0, 66, h, x, y + 58 - h, facingLeft);
+        if (frozen)
+            al_draw_tinted_bitmap_region(frozen, al_map_rgba_f(1, 1, 1, 2 * freezeLevel), 0, 0, 66,
+                                         h, x, y + 58 - h, facingLeft);
     } else {
         ALLEGRO_BITMAP* image = nullptr;
         float drawX = x;
         int flags = facingLeft;
         if (animMode == SANTA_IDLE) {
-            image = images[idleFrame];
+            image = images[SANTA_IMG_IDLE + idleFrame];
         } else if (animMode == SANTA_RUNNING) {
-            image = images[5 + runFrame];
+            image = images[SANTA_IMG_RUN + runFrame];
         } else if (animMode == SANTA_HOLDING_FISH) {
-            image = images[13];
+            image = images[SANTA_IMG_HOLDING_FISH];
             drawX = facingLeft ? x - 13 : x + 11;
             flags = facingLeft ? ALLEGRO_FLIP_HORIZONTAL : 0;
         }
         if (image) al_draw_bitmap(image, drawX, y, flags);
     }
-    if (feeding && images[14] && images[15]) {
+    ALLEGRO_BITMAP* dolphin = images[SANTA_IMG_DOLPHIN];
+    ALLEGRO_BITMAP* reflection = images[SANTA_IMG_DOLPHIN_REFLECTION];
+    if (feeding && dolphin && reflection) {
         // The dolphin rises out of the water line at y + 68; its reflection grows below it.
         const float h = static_cast<float>(28 * feedProgress);
         const float dolphinX = dolphinIndex == 0 ? x - 80 : x + 95;
         const int flags = dolphinIndex == 0 ? 0 : ALLEGRO_FLIP_HORIZONTAL;
-        al_draw_bitmap_region(images[14], 0, 0, 59, h, dolphinX, y + 68 - h, flags);
-        al_draw_bitmap_region(images[15], 0, 28 - h, 59, h, dolphinX, y + 68, flags);
+        al_draw_bitmap_region(dolphin, 0, 0, 59, h, dolphinX, y + 68 - h, flags);
+        al_draw_bitmap_region(reflection, 0, 28 - h, 59, h, dolphinX, y + 68, flags);
     }
 }
 
 void _Santa::drawFootsteps(_Map* map)
 {
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ALPHA, ALLEGRO_INVERSE_ALPHA);
-    if (!images[9]) return;
+    ALLEGRO_BITMAP* footprint = images[SANTA_IMG_FOOTPRINT];
+    if (!footprint) return;
     al_hold_bitmap_drawing(true);
     for (_Footstep* footstep : footsteps)
-        al_draw_tinted_bitmap(images[9], al_map_rgba_f(1, 1, 1, footstep->alpha),
+        al_draw_tinted_bitmap(footprint, al_map_rgba_f(1, 1, 1, footstep->alpha),
                               footstep->x - map->scrollX, footstep->y - map->scrollY, 0);
     al_hold_bitmap_drawing(false);
 }
@@ -412,11 +400,7 @@ bool _Santa::checkSeenByPenguin(_Map* map, _PenguinSystem* penguinSystem)
         const bool nearX = (dx > 0 && dx < 100) || (dx <= 0 && -dx < 110);
         const bool nearY = (dy > 0 && dy < 60) || (dy <= 0 && -dy < 80);
         if (nearX && nearY) {
-            penguinSystem->alarmX = penguin->x + 20;
-            penguinSystem->alarmY = penguin->y + 24;
-            penguin->patrolPhase = 10;
-            penguin->animState = 2;
-            penguinSystem->alarmKind = 1;
+            penguinSystem->raiseAlarm(penguin, ALARM_SANTA_SEEN);
             return true;
         }
     }

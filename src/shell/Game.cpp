@@ -36,8 +36,8 @@ void startUp()
     gShaderSystem->init();
     gShaderSystem->setupMapLights(gMap);
     gShaderSystem->setupPenguinLights(gPenguinSystem);
-    gShaderSystem->use(1);
-    gShaderSystem->enableLight(0);
+    gShaderSystem->use(SHADER_LIGHTS);
+    gShaderSystem->enableLight(SANTA_LIGHT);
     gShaderSystem->setTint(0.3f);
 
     gSnowflakeSystem = new _SnowflakeSystem();
@@ -55,8 +55,7 @@ void startUp()
     gShaderSystem->useNoShader();
     gSystem->loadTitle();
     writeLog("Starting main game loop...", 0);
-    presentFlush();
-    presentFinish();
+    presentSettle();
     al_start_timer(gSystem->timer);
     gameState = STATE_START_SCREEN;
 }
@@ -66,7 +65,7 @@ void composeFrame()
     presentDrawNowhere();
     gSystem->targetImgBuffer();
     gMap->drawGround();
-    gShaderSystem->use(2);
+    gShaderSystem->use(SHADER_CLEAR);
     gSanta->drawFootsteps(gMap);
     gShaderSystem->useNoShader();
     gSanta->draw();
@@ -75,7 +74,7 @@ void composeFrame()
 
     gSystem->targetBackbuffer();
     presentDrawToWindow();
-    gShaderSystem->use(1);
+    gShaderSystem->use(SHADER_LIGHTS);
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
     gSnowflakeSystem->draw();
@@ -83,9 +82,7 @@ void composeFrame()
     if (gSystem->fade > 0) gSystem->drawFade();
     drawMessages();
 
-    presentSwap(gWindowDC);
-    presentDrawNowhere();
-    presentFinish();
+    presentFrame(gWindowDC);
     gSystem->redraw = false;
 }
 

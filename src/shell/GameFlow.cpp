@@ -7,9 +7,13 @@
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
+#include "shell/Window.h"
 #include "world/Map.h"
 
 namespace {
+
+// The horizontal pan stops at the shipped level's right end, whatever the map's own limit.
+constexpr float PAN_MAX_SCROLL_X = 1280;
 
 // Santa, the penguins, the lights and the snow advance together; only Santa's own movement
 // depends on the state. The snowflake count is read before the snowfall moves on.
@@ -17,7 +21,7 @@ void worldStep(bool movementEnabled)
 {
     gSanta->update(gMap, gSnowflakeSystem->count(), movementEnabled);
     gPenguinSystem->update();
-    gShaderSystem->setLight(0, gSanta->x + 28, gSanta->y + 58, 60, 1, 1, 1);
+    gShaderSystem->setLight(SANTA_LIGHT, gSanta->x + 28, gSanta->y + 58, 60, 1, 1, 1);
     gShaderSystem->updateLights(gMap, gPenguinSystem);
     gShaderSystem->setDaylight(gSnowflakeSystem->count());
     gSnowflakeSystem->update(gMap);
@@ -34,8 +38,8 @@ void putSantaAtStart()
 {
     gMap->scrollX = 0;
     gMap->scrollY = 0;
-    gSanta->x = 500;
-    gSanta->y = 180;
+    gSanta->x = SANTA_START_X;
+    gSanta->y = SANTA_START_Y;
 }
 
 void respawn()
@@ -62,7 +66,7 @@ void tickPlaying()
 {
     worldStep(true);
     gSanta->checkDolphin(gMap);
-    if (gSystem->fade > 0) gSystem->fade -= 0.005f;
+    if (gSystem->fade > 0) gSystem->fade -= FADE_IN_STEP;
 
     if (gSanta->feeding) {
         gameState = STATE_FEEDING;
@@ -98,22 +102,23 @@ void tickPlaying()
 void tickSpotted()
 {
     worldStep(false);
-    const float targetX = gPenguinSystem->alarmX - 640;
-    const float targetY = gPenguinSystem->alarmY - 360;
+    const float targetX = gPenguinSystem->alarmX - WINDOW_CENTRE_X;
+    const float targetY = gPenguinSystem->alarmY - WINDOW_CENTRE_Y;
     float& sx = gMap->scrollX;
     float& sy = gMap->scrollY;
     const float maxY = static_cast<float>(gMap->maxScrollY);
 
+    // Not folded per axis: x stops at 1280, then snaps to its target; y stops at maxScrollY.
     if (sx > targetX && sx > 0) {
         sx -= 2;
         gSanta->x += 2;
         if (sx < 0) sx = 0;
         if (sx <= targetX) sx = targetX;
     }
-    if (sx < targetX && sx < 1280) {
+    if (sx < targetX && sx < PAN_MAX_SCROLL_X) {
         sx += 2;
         gSanta->x -= 2;
-        if (sx > 1280) sx = 1280;
+        if (sx > PAN_MAX_SCROLL_X) sx = PAN_MAX_SCROLL_X;
         if (sx >= targetX) sx = targetX;
     }
     if (sy > targetY && sy > 0) {
@@ -132,7 +137,7 @@ void tickSpotted()
         }
     }
 
-    const bool arrivedX = sx == targetX || sx == 0 || sx == 1280;
+    const bool arrivedX = sx == targetX || sx == 0 || sx == PAN_MAX_SCROLL_X;
     const bool arrivedY = sy == targetY || sy == 0 || sy == maxY;
     if (arrivedX && arrivedY) {
         gSoundMusic->stopPeng();
@@ -144,22 +149,26 @@ void tickSpottedFade()
 {
     worldStep(false);
     if (gSystem->fade < 1) {
-        gSystem->fade += 0.01f;
-    } else if (gPenguinSystem->alarmKind == 2 || gPenguinSystem->alarmKind == 1) {
-        gameState = gPenguinSystem->alarmKind == 2 ? STATE_CAUGHT_FOOTSTEPS : STATE_CAUGHT_SEEN;
-        gSystem->countdown = 200;
+        gSystem->fade += FADE_OUT_STEP;
+    } else if (gPenguinSystem->alarmKind == ALARM_FOOTPRINTS_SEEN ||
+               gPenguinSystem->alarmKind == ALARM_SANTA_SEEN) {
+        gameState = gPenguinSystem->alarmKind == ALARM_FOOTPRINTS_SEEN ? STATE_CAUGHT_FOOTSTEPS
+                                                                        : STATE_CAUGHT_SEEN;
+        gSystem->countdown = MESSAGE_COUNTDOWN;
         gSanta->loseFish();
     }
 }
 
-void tickCaught()
+// The message after a caught Santa or a lost life: when it is over Santa starts again, or the
+// game ends when what he just lost (fish or lives) has run out.
+void tickSetback(const int& left, int gameOverState)
 {
     if (!countdownOver()) return;
     respawn();
-    if (gSanta->fish == 0) {
+    if (left == 0) {
         gSystem->fade = 1;
-        gameState = STATE_OUT_OF_FISH;
-        gSystem->countdown = 300;
+        gameState = gameOverState;
+        gSystem->countdown = GAME_OVER_COUNTDOWN;
     } else {
         gSoundMusic->resumeMusic();
     }
@@ -167,10 +176,11 @@ void tickCaught()
 
 void tickFreezing()
 {
-    gSystem->fade += 0.005f;
+    // The screen darkens as fast as Santa freezes.
+    gSystem->fade += FADE_IN_STEP;
     worldStep(false);
     if (gSanta->freezeLevel < 1) {
-        gSanta->freezeLevel += 0.005f;
+        gSanta->freezeLevel += FADE_IN_STEP;
         return;
     }
     gSanta->loseLife();
@@ -178,20 +188,7 @@ void tickFreezing()
     gameState = STATE_LOST_LIFE;
     gSanta->freezeLevel = 0;
     gSanta->inSea = false;
-    gSystem->countdown = 200;
-}
-
-void tickLostLife()
-{
-    if (!countdownOver()) return;
-    respawn();
-    if (gSanta->lives == 0) {
-        gSystem->fade = 1;
-        gameState = STATE_OUT_OF_LIVES;
-        gSystem->countdown = 300;
-    } else {
-        gSoundMusic->resumeMusic();
-    }
+    gSystem->countdown = MESSAGE_COUNTDOWN;
 }
 
 void tickFeeding()
@@ -202,7 +199,7 @@ void tickFeeding()
         gSoundMusic->playDolphinSpeak();
         gSanta->animMode = SANTA_IDLE;
         gSanta->loseFish();
-        gSystem->countdown = 200;
+        gSystem->countdown = MESSAGE_COUNTDOWN;
         gameState = STATE_DOLPHIN_THANKS;
     }
 }
@@ -214,7 +211,7 @@ void tickDolphinThanks()
     gSanta->radar = 0;
     gSanta->feeding = false;
     gSystem->fade = 1;
-    gSystem->countdown = 200;
+    gSystem->countdown = MESSAGE_COUNTDOWN;
     gSanta->dolphinTicks = 0;
     gSanta->feedTick = 0;
     gSanta->feedProgress = 0;
@@ -234,7 +231,7 @@ void tickDolphinSaved()
         gSoundMusic->pauseMusic();
         gSystem->fade = 1;
         gameState = STATE_VICTORY;
-        gSystem->countdown = 600;
+        gSystem->countdown = VICTORY_COUNTDOWN;
         gSoundMusic->playVictory();
     } else {
         gSoundMusic->resumeMusic();
@@ -250,9 +247,9 @@ void updateGameFlow()
     case STATE_SPOTTED: tickSpotted(); break;
     case STATE_SPOTTED_FADE: tickSpottedFade(); break;
     case STATE_CAUGHT_FOOTSTEPS:
-    case STATE_CAUGHT_SEEN: tickCaught(); break;
+    case STATE_CAUGHT_SEEN: tickSetback(gSanta->fish, STATE_OUT_OF_FISH); break;
     case STATE_FREEZING: tickFreezing(); break;
-    case STATE_LOST_LIFE: tickLostLife(); break;
+    case STATE_LOST_LIFE: tickSetback(gSanta->lives, STATE_OUT_OF_LIVES); break;
     case STATE_FEEDING: tickFeeding(); break;
     case STATE_DOLPHIN_THANKS: tickDolphinThanks(); break;
     case STATE_DOLPHIN_SAVED: tickDolphinSaved(); break;

@@ -9,4 +9,4 @@ _SnowflakeSystem* gSnowflakeSystem = nullptr;
 _SoundMusic* gSoundMusic = nullptr;
 PresentSurface* gWindowDC = nullptr;
 int gameState = STATE_START_SCREEN;
-int menuChoice = 1;
+int menuChoice = MENU_PLAY;

@@ -35,4 +35,6 @@ extern _SnowflakeSystem* gSnowflakeSystem;
 extern _SoundMusic* gSoundMusic;
 extern PresentSurface* gWindowDC;
 extern int gameState;
+// The start screen's selection.
+enum MenuChoice { MENU_PLAY = 1, MENU_EXIT = 2 };
 extern int menuChoice;

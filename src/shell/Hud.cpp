@@ -5,6 +5,7 @@
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
+#include "shell/Window.h"
 
 namespace {
 
@@ -25,17 +26,20 @@ const Message kMessages[] = {
     {STATE_VICTORY, "You saved all the dolphins!!", "CONGRATULATIONS SANTA!", 0.5f, 1, 0.5f},
 };
 
+// The messages are centred a little left of the window's middle.
+constexpr float kMessageX = WINDOW_CENTRE_X - 20;
+
 }  // namespace
 
 void drawHud()
 {
     if (gameState == STATE_VICTORY) return;
-    al_draw_bitmap(gSanta->images[10], 1060, 11, 0);
-    al_draw_bitmap(gSanta->images[11], 1166, 18, 0);
-    al_draw_bitmap(gSanta->images[16], 125, 28, 0);
+    al_draw_bitmap(gSanta->images[SANTA_IMG_ICON_SANTA], 1060, 11, 0);
+    al_draw_bitmap(gSanta->images[SANTA_IMG_ICON_FISH], 1166, 18, 0);
+    al_draw_bitmap(gSanta->images[SANTA_IMG_RADAR_BACKGROUND], 125, 28, 0);
     if (gSanta->radar > 0) {
-        al_draw_bitmap_region(gSanta->images[17], 0, 0, static_cast<float>(gSanta->radar * 118), 20,
-                              127, 30, 0);
+        al_draw_bitmap_region(gSanta->images[SANTA_IMG_RADAR_BAR], 0, 0,
+                              static_cast<float>(gSanta->radar * 118), 20, 127, 30, 0);
     }
     const ALLEGRO_COLOR white = al_map_rgb_f(1, 1, 1);
     gSystem->drawShadowText(gSystem->fontMain, white, 1116, 30, 0, gSanta->livesText);
@@ -58,8 +62,10 @@ void drawMessages()
     }
     for (const Message& m : kMessages) {
         if (m.state != gameState) continue;
-        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), 620, 320, 1.0f, m.first);
-        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(m.r, m.g, m.b), 620, 370, 1.0f, m.second);
+        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), kMessageX, 320, 1.0f,
+                                m.first);
+        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(m.r, m.g, m.b), kMessageX, 370, 1.0f,
+                                m.second);
         return;
     }
 }

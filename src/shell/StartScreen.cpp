@@ -6,23 +6,39 @@
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
+#include "shell/Window.h"
 
 namespace {
 
 const ALLEGRO_COLOR kWhite = {1, 1, 1, 1};
 const ALLEGRO_COLOR kHighlight = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
 
+// The menu shows while the countdown is positive; nothing counts it down on this screen.
+constexpr int MENU_SHOWING = 200;
+
 void tick()
 {
     gSnowflakeSystem->update(gMap);
     if (gSystem->fade > 0 && gSystem->countdown == 0) {
-        gSystem->fade -= 0.005f;
+        gSystem->fade -= FADE_IN_STEP;
         if (gSystem->fade <= 0) {
             gSystem->fade = 0;
-            gSystem->countdown = 200;  // the menu phase begins
+            gSystem->countdown = MENU_SHOWING;
         }
     }
     gSystem->redraw = true;
+}
+
+// The two menu lines, centred; the chosen one (a MenuChoice, or 0 for none) is marked.
+void drawMenu(int chosen)
+{
+    const float centre = WINDOW_CENTRE_X;
+    const bool play = chosen == MENU_PLAY;
+    const bool exit = chosen == MENU_EXIT;
+    gSystem->drawShadowText(gSystem->fontMain, play ? kHighlight : kWhite, centre, 380,
+                            ALLEGRO_ALIGN_CENTRE, play ? ">Play<" : "Play");
+    gSystem->drawShadowText(gSystem->fontMain, exit ? kHighlight : kWhite, centre, 430,
+                            ALLEGRO_ALIGN_CENTRE, exit ? ">Exit<" : "Exit");
 }
 
 }  // namespace
@@ -37,22 +53,22 @@ bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
         return true;
     case ALLEGRO_EVENT_KEY_DOWN:
         switch (event.keyboard.keycode) {
-        case ALLEGRO_KEY_UP: menuChoice = 1; return false;
-        case ALLEGRO_KEY_DOWN: menuChoice = 2; return false;
+        case ALLEGRO_KEY_UP: menuChoice = MENU_PLAY; return false;
+        case ALLEGRO_KEY_DOWN: menuChoice = MENU_EXIT; return false;
         case ALLEGRO_KEY_SPACE:
-            if (menuChoice == 1) {
+            if (menuChoice == MENU_PLAY) {
                 gameState = STATE_PLAYING;
                 gSystem->fade = 1;
                 gSoundMusic->rewindMusic();
-                gSanta->setFish(3);
-                gSanta->setLives(3);
+                gSanta->setFish(SANTA_START_FISH);
+                gSanta->setLives(SANTA_START_LIVES);
                 // Arrows released while the menu showed never reached Santa.
                 gSanta->releaseKeys();
                 gSoundMusic->resumeMusic();
                 *result = 0;
                 return true;
             }
-            if (menuChoice == 2) {
+            if (menuChoice == MENU_EXIT) {
                 gSystem->running = false;
                 *result = -1;
                 return true;
@@ -73,22 +89,26 @@ void drawStartScreen()
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;
     if (fadingIn) {
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 380, 1.0f, "Play");
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 430, 1.0f, "Exit");
+        drawMenu(0);
         gSystem->drawFade();
-    } else if (menu && menuChoice == 1) {
-        gSystem->drawShadowText(gSystem->fontMain, kHighlight, 640, 380, 1.0f, ">Play<");
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 430, 1.0f, "Exit");
-    } else if (menu && menuChoice == 2) {
-        gSystem->drawShadowText(gSystem->fontMain, kWhite, 640, 380, 1.0f, "Play");
-        gSystem->drawShadowText(gSystem->fontMain, kHighlight, 640, 430, 1.0f, ">Exit<");
+    } else if (menu && (menuChoice == MENU_PLAY || menuChoice == MENU_EXIT)) {
+        drawMenu(menuChoice);
     }
+}
+
+void composeStartScreenFrame()
+{
+    presentDrawNowhere();
+    gSystem->targetBackbuffer();
+    presentDrawToWindow();
+    drawStartScreen();
+    presentFrame(gWindowDC);
+    gSystem->redraw = false;
 }
 
 int runStartScreen()
 {
-    presentFlush();
-    presentFinish();
+    presentSettle();
     al_start_timer(gSystem->timer);
     gSystem->fade = 1;
     gSystem->countdown = 0;
@@ -102,14 +122,7 @@ int runStartScreen()
             if (startScreenHandleEvent(event, &result)) return result;
         }
         if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue)) {
-            presentDrawNowhere();
-            gSystem->targetBackbuffer();
-            presentDrawToWindow();
-            drawStartScreen();
-            presentSwap(gWindowDC);
-            presentDrawNowhere();
-            presentFinish();
-            gSystem->redraw = false;
+            composeStartScreenFrame();
         }
     }
     return result;

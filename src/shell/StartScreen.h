@@ -12,3 +12,6 @@ bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result);
 
 // Draws one frame of the start screen onto the current target.
 void drawStartScreen();
+
+// One whole frame of the start screen, drawn into the window and presented.
+void composeStartScreenFrame();

@@ -7,6 +7,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include "shell/Log.h"
+#include "shell/Window.h"
 
 namespace {
 // The library is started as version 5.2.3 asks, with the C exit registrar.
@@ -29,22 +30,22 @@ void _System::init()
 {
     if (!al_install_system(kLibraryVersion, std::atexit) || !al_init_image_addon() ||
         !al_install_keyboard()) {
-        writeLog("Failed to initialize allegro...", 91);
+        writeLog("Failed to initialize allegro...", FATAL_LIBRARY);
     }
 
     setGameDisplayOptions();
-    display = al_create_display(1280, 720);
-    if (!display) writeLog("Failed to create display...", 92);
+    display = al_create_display(WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!display) writeLog("Failed to create display...", FATAL_DISPLAY);
     al_hide_mouse_cursor(display);
 
     al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
                             ALLEGRO_NO_PRESERVE_TEXTURE);
 
     timer = al_create_timer(GAME_TICK_SECONDS);
-    if (!timer) writeLog("Failed to create timer...", 93);
+    if (!timer) writeLog("Failed to create timer...", FATAL_GAME_TIMER);
 
     eventQueue = al_create_event_queue();
-    if (!eventQueue) writeLog("Failed to create event queue...", 94);
+    if (!eventQueue) writeLog("Failed to create event queue...", FATAL_EVENT_QUEUE);
 
     al_register_event_source(eventQueue, al_get_timer_event_source(timer));
     al_register_event_source(eventQueue, al_get_keyboard_event_source());
@@ -55,16 +56,16 @@ void _System::init()
     al_init_ttf_addon();
 
     fontMain = al_load_ttf_font("gfx/manaspc.ttf", 30, ALLEGRO_TTF_MONOCHROME);
-    if (!fontMain) writeLog("Unable to load ttf font: gfx/manaspc.ttf", 921);
+    if (!fontMain) writeLog("Unable to load ttf font: gfx/manaspc.ttf", FATAL_FONT);
     fontSmall = al_load_ttf_font("gfx/manaspc.ttf", 24, ALLEGRO_TTF_MONOCHROME);
-    if (!fontSmall) writeLog("Unable to load ttf font: gfx/manaspc.ttf", 921);
+    if (!fontSmall) writeLog("Unable to load ttf font: gfx/manaspc.ttf", FATAL_FONT);
     fontLarge = al_load_ttf_font("gfx/manaspc.ttf", 34, ALLEGRO_TTF_MONOCHROME);
-    if (!fontLarge) writeLog("Unable to load ttf font: gfx/manaspc.ttf", 921);
+    if (!fontLarge) writeLog("Unable to load ttf font: gfx/manaspc.ttf", FATAL_FONT);
 
-    imgBuffer = al_create_bitmap(1280, 720);
-    if (!imgBuffer) writeLog("Could not create _System::imgBuffer", 143);
-    imgBuffer2 = al_create_bitmap(1280, 720);
-    if (!imgBuffer2) writeLog("Could not create _System::imgBuffer2", 143);
+    imgBuffer = al_create_bitmap(WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!imgBuffer) writeLog("Could not create _System::imgBuffer", FATAL_BUFFER);
+    imgBuffer2 = al_create_bitmap(WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (!imgBuffer2) writeLog("Could not create _System::imgBuffer2", FATAL_BUFFER);
 
     al_set_target_bitmap(imgBuffer2);
     al_clear_to_color(al_map_rgb(0, 0, 0));
@@ -131,5 +132,5 @@ void _System::loadTitle()
         title = nullptr;
     }
     title = al_load_bitmap("gfx/title.png");
-    if (!title) writeLog("Error loading gfx/title.png", 1011);
+    if (!title) writeLog("Error loading gfx/title.png", FATAL_TITLE);
 }

@@ -44,3 +44,14 @@ void setGameDisplayOptions();
 
 // Seconds per game tick: a hair longer than 1/60 s.
 constexpr double GAME_TICK_SECONDS = 1.0 / 60 + 0.0001;
+
+// The countdowns of the timed screens, in ticks (about 3.4, 5.0 and 10.1 s): a message after
+// an alarm, a fall or a fed dolphin; the end of a game lost; the victory.
+constexpr int MESSAGE_COUNTDOWN = 200;
+constexpr int GAME_OVER_COUNTDOWN = 300;
+constexpr int VICTORY_COUNTDOWN = 600;
+
+// The fade level's steps per tick: the world fades in from black (and darkens while Santa
+// freezes) in 200 ticks, and fades out after an alarm in 100.
+constexpr float FADE_IN_STEP = 0.005f;
+constexpr float FADE_OUT_STEP = 0.01f;

@@ -7,19 +7,18 @@
 #include "santa/Santa.h"
 #include "penguins/Penguin.h"
 #include "shell/Log.h"
+#include "shell/Window.h"
 #include "world/LevelData.h"
 
 namespace {
 
-const char* const kOverlayFiles[OVERLAY_COUNT] = {
-    "gfx/tileOver_01.png", "gfx/tileOver_02.png", "gfx/tileOver_03.png", "gfx/tileOver_04.png",
-    "gfx/tileOver_05.png", "gfx/tileOver_06.png", "gfx/tileOver_07.png", "gfx/tileOver_08.png",
-    "gfx/tileOver_09.png", "gfx/tileOver_10.png", "gfx/tileOver_11.png"};
-const int kOverlayIds[OVERLAY_COUNT] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46};
+// The camera stops with the window 40 pixels above the level's bottom edge: those rows are
+// never scrolled into view (520 for the shipped level, not 560).
+constexpr int MAX_SCROLL_Y_MARGIN = WINDOW_HEIGHT + 40;  // 760
 
 const uint8_t kBackground[3] = {255, 0, 255};
-const uint8_t kWater[3] = {0, 0, 255};
-const uint8_t kWall[3] = {0, 0, 0};
+const uint8_t* const kWater = marker::SEA;
+const uint8_t* const kWall = marker::WALL;
 
 // Source corner of tile t (counted from 1) in a sheet sheetWidth pixels wide.
 void tileSource(int tile, int sheetWidth, int& sx, int& sy)
@@ -79,41 +78,12 @@ void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow)
 
 int waterRects(int tile, WaterRect rects[2])
 {
-    switch (tile) {
-    case 1: case 48: case 50: case 92: case 101:
-        rects[0] = {0, 32, 0, 32};
-        return 1;
-    case 2: case 32: case 93: case 102: case 109: case 111:
-        rects[0] = {0, 15, 0, 32};
-        return 1;
-    case 7: case 91: case 99: case 110: case 112: case 120:
-        rects[0] = {20, 32, 0, 32};
-        return 1;
-    case 8: case 18: case 72: case 74: case 75:
-        rects[0] = {0, 32, 0, 13};
-        return 1;
-    case 30: case 39: case 41: case 45:
-        rects[0] = {0, 32, 12, 32};
-        return 1;
-    case 9: case 21: case 80: case 113:
-        rects[0] = {0, 32, 0, 15};
-        rects[1] = {18, 32, 0, 32};
-        return 2;
-    case 13: case 69: case 100:
-        rects[0] = {0, 32, 16, 32};
-        rects[1] = {18, 32, 0, 32};
-        return 2;
-    case 17: case 28:
-        rects[0] = {0, 32, 0, 15};
-        rects[1] = {0, 15, 0, 32};
-        return 2;
-    case 29: case 121:
-        rects[0] = {0, 15, 0, 32};
-        rects[1] = {0, 32, 16, 32};
-        return 2;
-    default:
-        return 0;
-    }
+    for (const WaterRule& rule : WATER_RULES)
+        if (rule.tile == tile) {
+            for (int i = 0; i < rule.count; ++i) rects[i] = rule.rects[i];
+            return rule.count;
+        }
+    return 0;
 }
 
 _Map::~_Map()
@@ -165,13 +135,13 @@ void _Map::loadImages()
     if (!overlayIds) overlayIds = new int[OVERLAY_COUNT];
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         if (overlayImages[i]) al_destroy_bitmap(overlayImages[i]);
-        overlayImages[i] = al_load_bitmap(kOverlayFiles[i]);
+        overlayImages[i] = al_load_bitmap(OVERLAY_FILES[i]);
         if (!overlayImages[i]) {
             char message[64];
-            std::snprintf(message, sizeof message, "Unable to load %s", kOverlayFiles[i]);
+            std::snprintf(message, sizeof message, "Unable to load %s", OVERLAY_FILES[i]);
             writeLog(message, MAP_IMAGE_FATAL);
         }
-        overlayIds[i] = kOverlayIds[i];
+        overlayIds[i] = OVERLAY_IDS[i];
     }
 }
 
@@ -187,8 +157,8 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
             groundLayer[r][c] = ground[r * columns + c];
             objectLayer[r][c] = objects[r * columns + c];
         }
-    maxScrollX = (columns - 40) * TILE_SIZE;
-    maxScrollY = rows * TILE_SIZE - 760;
+    maxScrollX = columns * TILE_SIZE - WINDOW_WIDTH;
+    maxScrollY = rows * TILE_SIZE - MAX_SCROLL_Y_MARGIN;
     if (levelBitmap) {
         al_destroy_bitmap(levelBitmap);
         levelBitmap = nullptr;
@@ -287,7 +257,7 @@ void _Map::drawGround()
 
 void _Map::drawOverlayAroundSanta(_Santa* santa)
 {
-    drawOverlayAround(scrollX + santa->x + 32, scrollY + santa->y + 59);
+    drawOverlayAround(scrollX + santa->x + SANTA_FEET_X, scrollY + santa->y + SANTA_FEET_Y);
 }
 
 void _Map::drawOverlayAroundPenguin(_Penguin* penguin)

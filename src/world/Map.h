@@ -5,7 +5,9 @@
 
 #include <allegro5/allegro.h>
 
+#include "shell/FatalCodes.h"
 #include "world/PixelPicture.h"
+#include "world/TileTables.h"
 
 class _Santa;
 class _Penguin;
@@ -14,10 +16,12 @@ class _Penguin;
 enum WallFlag { WALL_TOP = 1, WALL_LEFT = 2, WALL_BOTTOM = 4, WALL_RIGHT = 8 };
 
 constexpr int TILE_SIZE = 32;
-constexpr int OVERLAY_COUNT = 11;
+// A world pixel in cells: 1 / TILE_SIZE, exact in binary, so a product and a division agree.
+constexpr double CELLS_PER_PIXEL = 0.03125;
+static_assert(CELLS_PER_PIXEL * TILE_SIZE == 1.0, "CELLS_PER_PIXEL must be 1 / TILE_SIZE");
 
 // Exit code of a missing tile sheet or overlay image.
-constexpr int MAP_IMAGE_FATAL = 211;
+constexpr int MAP_IMAGE_FATAL = FATAL_MAP_PICTURES;
 
 // The two drawing calls the map makes each frame. Tests record them instead of drawing.
 struct MapDrawCalls {
@@ -26,11 +30,6 @@ struct MapDrawCalls {
     void (*bitmap)(ALLEGRO_BITMAP*, float, float, int) = al_draw_bitmap;
 };
 
-// One rectangle of a tile that counts as sea, relative to the cell's top-left corner;
-// x2 and y2 are exclusive.
-struct WaterRect {
-    int x1, x2, y1, y2;
-};
 // Copies every pixel of a bitmap into picture's rows from firstRow on, reading the locked
 // rows; rows that would fall below the picture are left out.
 void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow);

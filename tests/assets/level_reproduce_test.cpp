@@ -1,38 +1,29 @@
-// The committed tile sheet, overlay pieces and level tables are what the generator makes from
+// The committed tile sheet, overlay pieces, level and tile tables are what the generator makes from
 // the sources in tools/level: run it into a scratch folder and compare byte for byte.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
-#include "support/GameRunner.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "world/TileTables.h"
 
-namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
+using namespace testsupport;
 
 TEST(LevelGenerator, ReproducesEveryCommittedOutputByteForByte) {
     const std::string source = SANTA_SOURCE_DIR;
-    char tmpl[] = "/tmp/santa-levelgen-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string out = tmpl;
-    const std::string cmd = "/usr/bin/python3 '" + source + "/tools/level/generate.py' --out '" + out + "' > '" + out +
-                            "/files.txt' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(out + "/files.txt");
-    std::vector<std::string> names = {"assets/gfx/Tiles1.bmp", "src/world/LevelData.cpp"};
-    for (int i = 1; i <= 11; ++i) names.push_back("assets/gfx/tileOver_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png");
+    const std::string out = makeTempFolder("levelgen");
+    ASSERT_FALSE(out.empty());
+    const ShellResult run = runShell("/usr/bin/python3 '" + source + "/tools/level/generate.py' --out '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> names = {"assets/gfx/Tiles1.bmp", "src/world/LevelData.cpp", "src/world/TileTables.h"};
+    for (const char* overlay : OVERLAY_FILES) names.push_back("assets/" + std::string(overlay));
     for (const std::string& name : names) {
-        std::string made = slurp(out + "/" + name), committed = slurp(source + "/" + name);
+        std::string made = readFile(out + "/" + name), committed = readFile(source + "/" + name);
         EXPECT_FALSE(made.empty()) << name;
         EXPECT_TRUE(made == committed) << name << " differs from what tools/level/generate.py makes";
     }
-    testsupport::removeFolder(out);
+    removeFolder(out);
 }

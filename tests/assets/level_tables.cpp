@@ -1,65 +1,42 @@
 #include "level_tables.h"
 
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_image.h>
+#include "support/PictureFile.h"
+
+#include "world/TileTables.h"
 
 namespace leveltest {
 
-namespace {
-struct Rule { std::vector<int> tiles; std::vector<Rect> rects; };
-const std::vector<Rule>& rules() {
-    static const std::vector<Rule> table = {
-        {{1, 48, 50, 92, 101}, {{0, 32, 0, 32}}},
-        {{2, 32, 93, 102, 109, 111}, {{0, 15, 0, 32}}},
-        {{7, 91, 99, 110, 112, 120}, {{20, 32, 0, 32}}},
-        {{8, 18, 72, 74, 75}, {{0, 32, 0, 13}}},
-        {{30, 39, 41, 45}, {{0, 32, 12, 32}}},
-        {{9, 21, 80, 113}, {{0, 32, 0, 15}, {18, 32, 0, 32}}},
-        {{13, 69, 100}, {{0, 32, 16, 32}, {18, 32, 0, 32}}},
-        {{17, 28}, {{0, 32, 0, 15}, {0, 15, 0, 32}}},
-        {{29, 121}, {{0, 15, 0, 32}, {0, 32, 16, 32}}},
-    };
-    return table;
-}
-}  // namespace
-
-const RGB SNOW{167, 185, 194};
-const RGB ICE{220, 228, 233};
+const RGB SNOW{marker::SNOW[0], marker::SNOW[1], marker::SNOW[2]};
+const RGB ICE{marker::ICE[0], marker::ICE[1], marker::ICE[2]};
 
 std::vector<Rect> waterRects(int tile) {
-    for (const Rule& rule : rules())
-        for (int t : rule.tiles)
-            if (t == tile) return rule.rects;
+    for (const WaterRule& rule : WATER_RULES)
+        if (rule.tile == tile) {
+            std::vector<Rect> rects;
+            for (int i = 0; i < rule.count; ++i)
+                rects.push_back({rule.rects[i].x1, rule.rects[i].x2, rule.rects[i].y1, rule.rects[i].y2});
+            return rects;
+        }
     return {};
 }
 
 std::vector<int> waterRuleTiles() {
     std::vector<int> all;
-    for (const Rule& rule : rules()) all.insert(all.end(), rule.tiles.begin(), rule.tiles.end());
+    for (const WaterRule& rule : WATER_RULES) all.push_back(rule.tile);
     return all;
 }
 
 Picture loadPicture(const std::string& path) {
+    const testsupport::PictureFile file = testsupport::loadPictureFile(path);
     Picture pic;
-    if (!al_is_system_installed()) al_init();
-    if (!al_is_image_addon_initialized()) al_init_image_addon();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* bmp = al_load_bitmap(path.c_str());
-    if (!bmp) return pic;
-    pic.w = al_get_bitmap_width(bmp);
-    pic.h = al_get_bitmap_height(bmp);
-    pic.px.resize(pic.w * pic.h);
-    pic.alpha.resize(pic.w * pic.h);
-    al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+    pic.w = file.width;
+    pic.h = file.height;
     for (int y = 0; y < pic.h; ++y)
         for (int x = 0; x < pic.w; ++x) {
-            unsigned char r, g, b, a;
-            al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
-            pic.px[y * pic.w + x] = {r, g, b};
-            pic.alpha[y * pic.w + x] = a;
+            const uint8_t* p = file.at(x, y);
+            pic.px.push_back({p[0], p[1], p[2]});
+            pic.alpha.push_back(p[3]);
         }
-    al_unlock_bitmap(bmp);
-    al_destroy_bitmap(bmp);
     return pic;
 }
 

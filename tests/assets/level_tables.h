@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared by the level and tile-sheet tests: the map loader's water rectangles per ground tile,
+// Shared by the level and tile-sheet tests: the map's water rectangles per ground tile,
 // cell accessors over the compiled-in level, and the tile sheet read into plain bytes.
 
 #include <cstdint>

@@ -13,6 +13,8 @@
 
 namespace sprite_contracts {
 
+using namespace testsupport;
+
 namespace {
 
 PictureFile load(const std::string& name)

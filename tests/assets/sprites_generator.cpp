@@ -2,11 +2,9 @@
 // the file and line of the fault instead of producing a wrong picture.
 #include <gtest/gtest.h>
 
-#include "support/PictureFile.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +15,7 @@
 namespace sprite_generator {
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
@@ -39,17 +38,10 @@ const std::set<std::string> kOwned = {
     "snowflake.png", "title.png",
 };
 
-struct GeneratorRun {
-    int status;
-    std::string errors;
-};
-
-GeneratorRun runGenerator(const std::string& args, const std::string& scratch)
+// The generator's exit status and what it wrote to its error stream.
+ShellResult runGenerator(const std::string& args)
 {
-    const std::string errFile = scratch + "/stderr.txt";
-    const std::string cmd = kPython + " " + kGenerator + " " + args + " 2> " + errFile;
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFileBytes(errFile)};
+    return runShell(kPython + " " + kGenerator + " " + args, Captured::ErrorsOnly);
 }
 
 std::set<std::string> filesUnder(const std::string& dir)
@@ -65,21 +57,21 @@ std::set<std::string> filesUnder(const std::string& dir)
 
 TEST(SpriteGenerator, ReproducesEveryCommittedPictureByteForByte)
 {
-    const std::string scratch = makeTempDir("sprites_gen_");
+    const std::string scratch = makeTempFolder("sprites-gen");
     ASSERT_FALSE(scratch.empty());
-    const std::string out = scratch + "/gfx";
-    const GeneratorRun run = runGenerator("--out " + out, scratch);
-    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string out = scratch + "/assets/gfx";
+    const ShellResult run = runGenerator("--out " + scratch);
+    ASSERT_EQ(run.status, 0) << run.output;
 
     EXPECT_EQ(filesUnder(out), kOwned) << "the generator must make exactly the pictures it owns";
     for (const std::string& name : kOwned) {
-        const std::string made = readFileBytes(out + "/" + name);
-        const std::string committed = readFileBytes(kSource + "/assets/gfx/" + name);
+        const std::string made = readFile(out + "/" + name);
+        const std::string committed = readFile(kSource + "/assets/gfx/" + name);
         ASSERT_FALSE(committed.empty()) << name << " is not committed";
         EXPECT_TRUE(made == committed)
             << name << " differs from the committed picture: run tools/art/make_sprites.py and commit";
     }
-    fs::remove_all(scratch);
+    removeFolder(scratch);
 }
 
 // A designer's slip in a source file: what is changed, and what the message must say.
@@ -110,37 +102,32 @@ class SpriteGeneratorRefuses : public ::testing::TestWithParam<BrokenSource> {};
 TEST_P(SpriteGeneratorRefuses, NamingFileAndLine)
 {
     const BrokenSource& c = GetParam();
-    const std::string scratch = makeTempDir("sprites_bad_");
+    const std::string scratch = makeTempFolder("sprites-bad");
     ASSERT_FALSE(scratch.empty());
     const std::string sources = scratch + "/sprites";
     fs::copy(kSource + "/tools/art/sprites", sources, fs::copy_options::recursive);
 
     const std::string path = sources + "/" + c.file;
-    std::string text = readFileBytes(path);
+    std::string text = readFile(path);
     const size_t at = c.last ? text.rfind(c.find) : text.find(c.find);
     ASSERT_NE(at, std::string::npos) << c.find << " not found in " << c.file;
     text.replace(at, std::string(c.find).size(), c.replace);
-    {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    ASSERT_TRUE(writeFile(path, text));
     size_t same = 0;
     while (c.find[same] && c.find[same] == c.replace[same]) ++same;
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at + same, '\n'));
 
-    const std::string out = scratch + "/gfx";
-    const GeneratorRun run = runGenerator("--sources " + sources + " --out " + out, scratch);
-    EXPECT_EQ(run.status, 1) << run.errors;
-    EXPECT_NE(run.errors.find(std::string(c.file) + ":"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    const std::string out = scratch + "/assets/gfx";
+    const ShellResult run = runGenerator("--sources " + sources + " --out " + scratch);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(std::string(c.file) + ":"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     if (c.lineOfChange) {
-        EXPECT_NE(run.errors.find(std::string(c.file) + ":" + std::to_string(line) + ":"), std::string::npos)
-            << run.errors << " (expected line " << line << ")";
+        EXPECT_NE(run.output.find(std::string(c.file) + ":" + std::to_string(line) + ":"), std::string::npos)
+            << run.output << " (expected line " << line << ")";
     }
     EXPECT_TRUE(filesUnder(out).empty()) << "nothing may be written from broken sources";
-    fs::remove_all(scratch);
+    removeFolder(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
 
 #include "level_tables.h"
+#include "world/TileTables.h"
 
 using namespace leveltest;
 
@@ -85,11 +85,10 @@ TEST(TileSheet, GroundOfTheLevelIsMostlyExactSnowAndIcePatchesAreIce) {
 // very pixels of the object's ground tile, with the ground around it transparent.
 TEST(TileSheet, OverlayPiecesRepeatTheirGroundTilesExactly) {
     ASSERT_TRUE(sheet().loaded());
-    const int ids[11] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46};
-    for (int i = 0; i < 11; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/gfx/tileOver_%02d.png", i + 1);
-        Picture over = loadPicture(runFolder() + name);
+    const int* ids = OVERLAY_IDS;
+    for (int i = 0; i < OVERLAY_COUNT; ++i) {
+        const char* name = OVERLAY_FILES[i];
+        Picture over = loadPicture(runFolder() + "/" + name);
         ASSERT_TRUE(over.loaded()) << name;
         EXPECT_EQ(over.w, 32);
         EXPECT_EQ(over.h, 32);

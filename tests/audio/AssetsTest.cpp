@@ -14,11 +14,15 @@
 #include <string>
 
 #include "audio/AudioTestSupport.h"
+#include "support/ChildProcess.h"
+
+using namespace testsupport;
 
 namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kPython = "/usr/bin/python3";  // Debian's, as for every generator
 const std::string kTools = std::string(SANTA_SOURCE_DIR) + "/tools/audio";
 const std::string kAssets = std::string(SANTA_SOURCE_DIR) + "/assets/audio";
 
@@ -31,11 +35,9 @@ unsigned be16(const std::string& b, size_t at)
 // Runs a shell command, returning its exit status and what it printed (both streams).
 int run(const std::string& command, std::string* output = nullptr)
 {
-    const std::string capture = "cmd-output.txt";
-    const int status = std::system((command + " > " + capture + " 2>&1").c_str());
-    if (output) *output = readFile(capture);
-    std::remove(capture.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellResult result = runShell(command);
+    if (output) *output = result.output;
+    return result.status;
 }
 
 bool haveProgram(const char* name)
@@ -118,7 +120,7 @@ TEST(MusicFile, LoadsAndLastsOverAMinuteBeforeItLoops)
 TEST(MusicFile, OpenMptReadsFourChannelsAndTheSameLength)
 {
     if (!haveProgram("openmpt123")) GTEST_SKIP() << "openmpt123 is not installed";
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     std::string info;
     ASSERT_EQ(run("openmpt123 --info " + runAudio("xmas_93.mod"), &info), 0) << info;
     std::smatch m;
@@ -143,15 +145,15 @@ TEST(MusicFile, OpenMptReadsFourChannelsAndTheSameLength)
 TEST(AudioTools, RemakeTheCommittedFilesByteForByte)
 {
     if (!haveProgram("lame")) GTEST_SKIP() << "lame is not installed";
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     std::string out;
-    ASSERT_EQ(run("python3 " + kTools + "/make_music.py --out made/xmas_93.mod", &out), 0) << out;
-    ASSERT_EQ(run("python3 " + kTools + "/make_effects.py --out-dir made", &out), 0) << out;
+    ASSERT_EQ(run(kPython + " " + kTools + "/make_music.py --out made", &out), 0) << out;
+    ASSERT_EQ(run(kPython + " " + kTools + "/make_effects.py --out made", &out), 0) << out;
     const char* files[] = {"xmas_93.mod", "success.mp3", "victory.mp3",
                            "lose.mp3",    "dolphinspeak.mp3", "peng.mp3"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        const std::string made = readFile(std::string("made/") + file);
+        const std::string made = readFile(std::string("made/assets/audio/") + file);
         ASSERT_FALSE(made.empty());
         EXPECT_TRUE(made == readFile(kAssets + "/" + file)) << "differs from assets/audio";
     }
@@ -189,7 +191,7 @@ TEST(AudioTools, ScoreMistakesAreRefusedWithTheirReason)
         {"unknown style", "@arp", "@swing", "unknown voice style"},
         {"missing line", "  bass   bass  @roots-fifths\n", "", "no bass line"},
     };
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     for (const Mistake& m : mistakes) {
         SCOPED_TRACE(m.what);
         std::string score = good;
@@ -199,17 +201,17 @@ TEST(AudioTools, ScoreMistakesAreRefusedWithTheirReason)
             score.replace(at, m.from.size(), m.to);
         }
         writeFile("test.score", score);
-        std::remove("out.mod");
+        std::remove("assets/audio/xmas_93.mod");
         std::string out;
         const int status =
-            run("python3 " + kTools + "/make_music.py --score test.score --out out.mod", &out);
+            run(kPython + " " + kTools + "/make_music.py --score test.score --out .", &out);
         if (!m.reason) {
             EXPECT_EQ(status, 0) << out;
-            EXPECT_TRUE(fs::exists("out.mod"));
+            EXPECT_TRUE(fs::exists("assets/audio/xmas_93.mod"));
             continue;
         }
         EXPECT_NE(status, 0);
         EXPECT_NE(out.find(m.reason), std::string::npos) << out;
-        EXPECT_FALSE(fs::exists("out.mod")) << "wrote a module from a broken score";
+        EXPECT_FALSE(fs::exists("assets/audio/xmas_93.mod")) << "wrote a module from a broken score";
     }
 }

@@ -1,18 +1,13 @@
 #include "audio/AudioTestSupport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include <allegro5/allegro.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -24,32 +19,7 @@ void startAudioLibrary()
     al_set_config_value(al_get_system_config(), "audio", "driver", "openal");
 }
 
-TempRunDir::TempRunDir(bool withAudio)
-{
-    char pattern[] = "/tmp/santa-audio-XXXXXX";
-    path = mkdtemp(pattern);
-    if (withAudio) {
-        fs::copy(fs::path(SANTA_RUN_DIR) / "audio", fs::path(path) / "audio",
-                 fs::copy_options::recursive);
-    }
-    previous = fs::current_path();
-    fs::current_path(path);
-}
-
-TempRunDir::~TempRunDir()
-{
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
-std::vector<std::string> TempRunDir::logLines() const
-{
-    std::vector<std::string> lines;
-    std::ifstream in(fs::path(path) / "GameLog.txt");
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+const std::vector<std::string> kRunAudio{"audio"};
 
 std::string runAudio(const std::string& name)
 {
@@ -84,7 +54,7 @@ double Wav::onset(float level) const
 
 bool readWav(const std::string& path, Wav* wav)
 {
-    const std::string bytes = readFile(path);
+    const std::string bytes = testsupport::readFile(path);
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         return false;
     }
@@ -117,23 +87,4 @@ bool readWav(const std::string& path, Wav* wav)
         at = body + size + (size & 1);
     }
     return false;
-}
-
-void rest(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
 }

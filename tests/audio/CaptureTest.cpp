@@ -13,6 +13,8 @@
 #include "audio/SoundMusic.h"
 #include "support/ChildProcess.h"
 
+using namespace testsupport;
+
 namespace {
 
 const char* const kWav = "heard.wav";
@@ -44,12 +46,12 @@ TEST(Heard, SilenceUntilAnEffectIsPlayedThenSound)
         startAudioLibrary();
         _SoundMusic sound;
         ASSERT_NE(sound.engine, nullptr);
-        rest(playAt);
+        sleepSeconds(playAt);
         sound.playSuccess();
-        rest(1.6);
+        sleepSeconds(1.6);
         return;  // the destructor closes the output, which completes the file
     }
-    TempRunDir dir;
+    TempWorkFolder dir("audio", kRunAudio);
     Wav wav;
     captureInChild("Heard.SilenceUntilAnEffectIsPlayedThenSound", "effect", &wav);
     ASSERT_GE(wav.seconds(), playAt + 1.0);
@@ -76,19 +78,19 @@ TEST(Heard, EngineAndSoundVolumesMultiply)
         SoundEngine* engine = SoundEngine::create(&why);
         ASSERT_NE(engine, nullptr) << why;
         for (const Segment& s : segments) {
-            rest(0.3);
+            sleepSeconds(0.3);
             engine->setSoundVolume(s.engineVolume);
             SoundHandle* sound = engine->play2D(runAudio("success.mp3").c_str(), false, true, true);
             ASSERT_NE(sound, nullptr);
             sound->setVolume(s.soundVolume);
             sound->setIsPaused(false);
             sound->drop();
-            rest(spacing - 0.3);
+            sleepSeconds(spacing - 0.3);
         }
         delete engine;
         return;
     }
-    TempRunDir dir;
+    TempWorkFolder dir("audio", kRunAudio);
     Wav wav;
     captureInChild("Heard.EngineAndSoundVolumesMultiply", "volumes", &wav);
     const float loudest = wav.peak(0.0, spacing);

@@ -11,6 +11,8 @@
 #include "shell/Log.h"
 #include "support/ChildProcess.h"
 
+using namespace testsupport;
+
 namespace {
 
 struct ExitCase {
@@ -41,7 +43,7 @@ TEST(Exit, EndsAtOnceWithItsCodeWhateverIsPlaying)
             sound->resumeMusic();
         }
         if (c.alarm) sound->playPeng();
-        rest(0.3);
+        sleepSeconds(0.3);
         if (c.fatal) writeLog("Error loading gfx/title.png", 1011);
         delete sound;
         al_uninstall_system();
@@ -51,7 +53,7 @@ TEST(Exit, EndsAtOnceWithItsCodeWhateverIsPlaying)
 
     for (const ExitCase& c : kCases) {
         SCOPED_TRACE(c.role);
-        TempRunDir dir;
+        TempWorkFolder dir("audio", kRunAudio);
         const ChildResult child =
             runSelf("Exit.EndsAtOnceWithItsCodeWhateverIsPlaying", c.role, {}, 20.0);
         EXPECT_FALSE(child.timedOut) << "hung on the way out";

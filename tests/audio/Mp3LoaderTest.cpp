@@ -10,6 +10,8 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/Mp3Loader.h"
 
+using namespace testsupport;
+
 namespace {
 
 class Mp3Loader : public ::testing::Test {
@@ -104,7 +106,7 @@ TEST_F(Mp3Loader, ReadsThroughAnAllegroFileToo)
 
 TEST_F(Mp3Loader, BrokenFilesGiveNoSampleAndNoCrash)
 {
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     const std::string real = readFile(runAudio("success.mp3"));
     ASSERT_GT(real.size(), 4000u);
     struct Broken {
@@ -129,7 +131,7 @@ TEST_F(Mp3Loader, BrokenFilesGiveNoSampleAndNoCrash)
 // A file cut short (a copy that stopped half-way) decodes to what is there.
 TEST_F(Mp3Loader, TruncatedFileDecodesItsFirstPart)
 {
-    TempRunDir dir(false);
+    TempWorkFolder dir("audio");
     const std::string real = readFile(runAudio("victory.mp3"));
     writeFile("half.mp3", real.substr(0, real.size() / 2));
     ALLEGRO_SAMPLE* whole = al_load_sample(runAudio("victory.mp3").c_str());

@@ -8,6 +8,8 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
 
+using namespace testsupport;
+
 namespace {
 
 class Engine : public ::testing::Test {
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         startAudioLibrary();
-        dir.reset(new TempRunDir());
+        dir.reset(new TempWorkFolder("audio", kRunAudio));
         std::string why;
         engine = SoundEngine::create(&why);
         ASSERT_NE(engine, nullptr) << why;
@@ -26,7 +28,7 @@ protected:
         dir.reset();
     }
 
-    std::unique_ptr<TempRunDir> dir;
+    std::unique_ptr<TempWorkFolder> dir;
     SoundEngine* engine = nullptr;
 };
 
@@ -40,21 +42,21 @@ TEST_F(Engine, MusicPositionFollowsPauseResumeAndRewind)
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->isPaused());
 
-    rest(0.4);
+    sleepSeconds(0.4);
     EXPECT_EQ(music->playPosition(), 0.0) << "started paused, yet it moved";
 
     music->setIsPaused(false);
-    rest(0.6);
+    sleepSeconds(0.6);
     const double played = music->playPosition();
     EXPECT_GT(played, 0.2);
 
     music->setIsPaused(true);
     const double pausedAt = music->playPosition();
-    rest(0.5);
+    sleepSeconds(0.5);
     EXPECT_NEAR(music->playPosition(), pausedAt, 0.05) << "moved while paused";
 
     music->setIsPaused(false);
-    rest(0.5);
+    sleepSeconds(0.5);
     const double resumed = music->playPosition();
     EXPECT_GT(resumed, pausedAt + 0.2) << "did not continue from where it was paused";
     EXPECT_LT(resumed, pausedAt + 2.0);
@@ -62,10 +64,10 @@ TEST_F(Engine, MusicPositionFollowsPauseResumeAndRewind)
     music->setPlayPosition(0);
     EXPECT_LT(music->playPosition(), 0.3) << "rewound while playing";
 
-    rest(0.5);
+    sleepSeconds(0.5);
     music->setIsPaused(true);
     music->setPlayPosition(0);
-    rest(0.3);
+    sleepSeconds(0.3);
     EXPECT_LT(music->playPosition(), 0.05) << "rewound while paused";
     EXPECT_TRUE(music->isPaused());
 }
@@ -91,7 +93,7 @@ TEST_F(Engine, LoopedSoundsPlayOnPastTheirEndOneShotsStop)
         const double from = length - 0.4;
         sound->setPlayPosition(from);
         sound->setIsPaused(false);
-        rest(1.4);
+        sleepSeconds(1.4);
         if (c.looped) {
             EXPECT_FALSE(sound->isFinished());
             EXPECT_LT(sound->playPosition(), from) << "did not wrap round";
@@ -134,7 +136,7 @@ TEST_F(Engine, SoundsAreFreedOnceNobodyCanHearOrReachThem)
 
     engine->play2D("audio/success.mp3", false, false, false);
     EXPECT_EQ(engine->liveSounds(), 1) << "a one-shot plays to its end";
-    rest(2.0);
+    sleepSeconds(2.0);
     EXPECT_EQ(engine->liveSounds(), 0) << "a finished one-shot lingers";
 
     SoundHandle* paused = engine->play2D("audio/lose.mp3", false, true, true);
@@ -146,7 +148,7 @@ TEST_F(Engine, SoundsAreFreedOnceNobodyCanHearOrReachThem)
     SoundHandle* loop = engine->play2D("audio/peng.mp3", true, false, true);
     ASSERT_NE(loop, nullptr);
     loop->drop();
-    rest(2.0);
+    sleepSeconds(2.0);
     EXPECT_EQ(engine->liveSounds(), 1) << "a playing loop let go plays on";
 }
 

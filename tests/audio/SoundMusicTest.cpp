@@ -11,6 +11,8 @@
 #include "audio/SoundMusic.h"
 #include "support/ChildProcess.h"
 
+using namespace testsupport;
+
 namespace {
 
 class SoundMusic : public ::testing::Test {
@@ -18,7 +20,7 @@ protected:
     void SetUp() override
     {
         startAudioLibrary();
-        dir.reset(new TempRunDir(withAudio()));
+        dir.reset(new TempWorkFolder("audio", withAudio() ? kRunAudio : std::vector<std::string>{}));
         sound.reset(new _SoundMusic());
         sound->callTrace = &trace;
     }
@@ -29,7 +31,7 @@ protected:
     }
     virtual bool withAudio() const { return true; }
 
-    std::unique_ptr<TempRunDir> dir;
+    std::unique_ptr<TempWorkFolder> dir;
     std::unique_ptr<_SoundMusic> sound;
     std::vector<std::string> trace;
 };
@@ -84,7 +86,7 @@ TEST_F(SoundMusic, StartsWithTheEngineAtHalfAndTheMusicPausedAtHalf)
     EXPECT_FLOAT_EQ(sound->music->volume(), 0.5f);
     EXPECT_TRUE(sound->music->isPaused());
     EXPECT_EQ(sound->pengSound, nullptr);
-    rest(0.3);
+    sleepSeconds(0.3);
     EXPECT_EQ(sound->music->playPosition(), 0.0) << "the start screen must be silent";
 }
 
@@ -96,15 +98,15 @@ TEST_F(SoundMusic, MusicResumesWhereItStoppedAndPlayStartsItOver)
     ASSERT_NE(music, nullptr);
     sound->rewindMusic();
     sound->resumeMusic();
-    rest(0.6);
+    sleepSeconds(0.6);
     sound->pauseMusic();
     const double alarmAt = music->playPosition();
     EXPECT_GT(alarmAt, 0.2);
-    rest(0.4);
+    sleepSeconds(0.4);
     EXPECT_NEAR(music->playPosition(), alarmAt, 0.05);
 
     sound->resumeMusic();
-    rest(0.5);
+    sleepSeconds(0.5);
     sound->pauseMusic();
     const double victoryAt = music->playPosition();
     EXPECT_GT(victoryAt, alarmAt + 0.2);
@@ -127,7 +129,7 @@ TEST_F(SoundMusic, ASecondAlarmReplacesTheFirstLoop)
     EXPECT_EQ(sound->engine->liveSounds(), 2) << "the first loop plays on";
     sound->stopPeng();
     EXPECT_EQ(sound->pengSound, nullptr);
-    rest(0.2);
+    sleepSeconds(0.2);
     EXPECT_EQ(sound->engine->liveSounds(), 1) << "a loop is still alive after stopPeng";
 }
 
@@ -138,7 +140,7 @@ TEST_F(SoundMusic, TheAlarmLoopsUntilStopped)
     ASSERT_NE(peng, nullptr);
     EXPECT_FLOAT_EQ(peng->volume(), 0.5f);
     EXPECT_FALSE(peng->isPaused());
-    rest(peng->length() + 0.5);
+    sleepSeconds(peng->length() + 0.5);
     EXPECT_FALSE(peng->isFinished());
     EXPECT_EQ(sound->engine->liveSounds(), 2);
     sound->stopPeng();
@@ -163,7 +165,7 @@ TEST_F(SoundMusic, EffectsPlayOutAndAreFreed)
     sound->playDolphinSpeak();
     sound->playLose();
     EXPECT_EQ(sound->engine->liveSounds(), 4);
-    rest(3.0);  // the longest of the three, lose.mp3, lasts 2.4 s
+    sleepSeconds(3.0);  // the longest of the three, lose.mp3, lasts 2.4 s
     EXPECT_EQ(sound->engine->liveSounds(), 1);
     sound->playVictory();
     EXPECT_EQ(sound->engine->liveSounds(), 2);
@@ -199,7 +201,7 @@ TEST(SoundMusicNoDevice, RunsSilentlyAndSaysSoOnce)
 {
     if (childRole() == "no-device") {
         startAudioLibrary();
-        TempRunDir dir;
+        TempWorkFolder dir("audio", kRunAudio);
         std::vector<std::string> trace;
         {
             _SoundMusic sound;

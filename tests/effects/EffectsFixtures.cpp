@@ -3,13 +3,10 @@
 #include <allegro5/allegro_image.h>
 
 #include "shell/System.h"
-#include "support/GameRunner.h"
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -17,29 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace effects_test {
-
-std::string makeTempFolder(const std::string& tag)
-{
-    std::string pattern = (fs::temp_directory_path() / ("santa-effects-" + tag + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return "";
-    return std::string(buffer.data());
-}
-
-void removeFolder(const std::string& path)
-{
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-}
-
-void copyFromRunFolder(const std::string& folder, const std::string& name)
-{
-    const fs::path target = fs::path(folder) / name;
-    fs::create_directories(target.parent_path());
-    fs::copy_file(fs::path(SANTA_RUN_DIR) / name, target, fs::copy_options::overwrite_existing);
-}
-
 
 void startAllegro()
 {
@@ -116,24 +90,17 @@ bool registerChildBody(const std::string& name, std::function<void()> body)
     return true;
 }
 
-ChildEnd runInChild(const std::string& folder, const std::string& bodyName)
+ChildEnd runChildBody(const std::string& folder, const std::string& bodyName)
 {
+    // A fresh program image: no library state or threads carried over from this one.
+    ChildOptions options;
+    options.folder = folder;
+    options.env.push_back(std::string(CHILD_VARIABLE) + "=" + bodyName);
+    options.hideStdout = true;
     ChildEnd end;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // A fresh program image: no library state or threads carried over from this one.
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        if (!freopen("/dev/null", "w", stdout)) _exit(126);
-        setenv(CHILD_VARIABLE, bodyName.c_str(), 1);
-        execl("/proc/self/exe", "effects-child", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return end;
-    end.exited = WIFEXITED(status);
-    end.status = end.exited ? WEXITSTATUS(status) : -1;
-    const std::vector<std::string> lines = testsupport::readLines(folder + "/GameLog.txt");
-    if (!lines.empty()) end.lastLogLine = lines.back();
+    static_cast<ChildResult&>(end) =
+        ChildProcess("/proc/self/exe", {"effects-child"}, options).wait();
+    end.lastLogLine = lastLine(folder + "/GameLog.txt");
     return end;
 }
 

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-// Helpers shared by the effect tests: temporary working folders, the game's window options,
-// small pictures made on the spot, and running code in a child process to see how it ends.
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+
+// Helpers shared by the effect tests: the game's window options, small pictures made on the
+// spot, and running code in a fresh process to see how it ends.
 namespace effects_test {
 
-// A fresh empty temporary folder; removed by removeFolder.
-std::string makeTempFolder(const std::string& tag);
-void removeFolder(const std::string& path);
-// Copies name from the build's run folder into folder (same relative path).
-void copyFromRunFolder(const std::string& folder, const std::string& name);
+using namespace testsupport;
 
 // Starts the library once per process (no display).
 void startAllegro();
@@ -27,10 +26,8 @@ ALLEGRO_BITMAP* makeFilledBitmap(int w, int h, ALLEGRO_COLOR color);
 // Saves a w x h picture of one colour as a PNG at path.
 bool savePng(const std::string& path, int w, int h, ALLEGRO_COLOR color);
 
-// How a child process ended.
-struct ChildEnd {
-    bool exited = false;
-    int status = -1;
+// How a child process ended, and the last line of its log.
+struct ChildEnd : ChildResult {
     std::string lastLogLine;
 };
 
@@ -41,6 +38,6 @@ bool registerChildBody(const std::string& name, std::function<void()> body);
 
 // Runs the registered body in a fresh copy of this test program whose working directory is
 // folder; the copy exits 0 when the body returns. Reads GameLog.txt of folder afterwards.
-ChildEnd runInChild(const std::string& folder, const std::string& bodyName);
+ChildEnd runChildBody(const std::string& folder, const std::string& bodyName);
 
 }  // namespace effects_test

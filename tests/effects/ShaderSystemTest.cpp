@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -53,17 +55,14 @@ class ShaderSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
-        folder = makeTempFolder("shaders");
-        ASSERT_FALSE(folder.empty());
-        for (const char* name : {"shader_vertex.glsl", "shader_lights.glsl", "shader_clear.glsl"})
-            copyFromRunFolder(folder, name);
+        oldFolder = std::filesystem::current_path().string();
+        work = std::make_unique<TempWorkFolder>(
+            "shaders", std::vector<std::string>{"shader_vertex.glsl", "shader_lights.glsl",
+                                                "shader_clear.glsl"});
+        folder = work->path();
         startAllegro();
         for (const char* sprite : kPenguinSprites)
             ASSERT_TRUE(savePng(folder + "/" + sprite, 8, 8, al_map_rgb(20, 20, 30)));
-        ASSERT_EQ(chdir(folder.c_str()), 0);
         display = createGameDisplay();
         ASSERT_NE(display, nullptr);
         al_set_target_backbuffer(display);
@@ -80,10 +79,8 @@ protected:
         penguins = nullptr;
         shaders = nullptr;
         display = nullptr;
-        if (!oldFolder.empty()) {
-            EXPECT_EQ(chdir(oldFolder.c_str()), 0);
-        }
-        removeFolder(folder);
+        work.reset();
+        EXPECT_EQ(std::filesystem::current_path().string(), oldFolder);
     }
 
     _PenguinSystem& penguinSystem()
@@ -124,6 +121,7 @@ protected:
         return value;
     }
 
+    std::unique_ptr<TempWorkFolder> work;
     std::string folder;
     std::string oldFolder;
     ALLEGRO_DISPLAY* display = nullptr;
@@ -621,7 +619,7 @@ TEST(ShaderStartUpFailure, EachMissingOrBrokenSourceEndsTheGameWithItsCode)
             }
         }
         const std::string what = std::string(c.file) + (c.text ? " replaced by " + std::string(c.text) : " missing");
-        const ChildEnd end = runInChild(folder, "shader-init");
+        const ChildEnd end = runChildBody(folder, "shader-init");
         EXPECT_TRUE(end.exited) << what;
         EXPECT_EQ(end.status, c.code % 256) << what;
         EXPECT_EQ(end.lastLogLine, c.message) << what;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +30,11 @@ class SnowfallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldFolder = cwd;
+        oldFolder = std::filesystem::current_path().string();
         startAllegro();
-        folder = makeTempFolder("snow");
-        ASSERT_FALSE(folder.empty());
+        work = std::make_unique<TempWorkFolder>("snow");
+        folder = work->path();
         ASSERT_TRUE(savePng(folder + "/gfx/snowflake.png", 16, 15, al_map_rgb(255, 255, 255)));
-        ASSERT_EQ(chdir(folder.c_str()), 0);
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
         snow = new _SnowflakeSystem();
         al_stop_timer(snow->timerShift);
@@ -47,10 +46,8 @@ protected:
     void TearDown() override
     {
         delete snow;
-        if (!oldFolder.empty()) {
-            EXPECT_EQ(chdir(oldFolder.c_str()), 0);
-        }
-        removeFolder(folder);
+        work.reset();
+        EXPECT_EQ(std::filesystem::current_path().string(), oldFolder);
     }
 
     // One game tick; shiftCount is what timerShift has counted since its last reset
@@ -86,6 +83,7 @@ protected:
         return flake;
     }
 
+    std::unique_ptr<TempWorkFolder> work;
     std::string folder;
     std::string oldFolder;
     _SnowflakeSystem* snow = nullptr;
@@ -115,20 +113,19 @@ TEST_F(SnowfallTest, StartsWith400FlakesSpreadOverTheWindowAndALightTarget)
 TEST(SnowfallTimers, BothRunFromTheStartWithTheirPeriods)
 {
     startAllegro();
-    const std::string folder = makeTempFolder("snow-timers");
-    ASSERT_TRUE(savePng(folder + "/gfx/snowflake.png", 16, 15, al_map_rgb(255, 255, 255)));
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    for (int run = 0; run < 5; ++run) {
-        _SnowflakeSystem snow;
-        EXPECT_TRUE(al_get_timer_started(snow.timerShift));
-        EXPECT_TRUE(al_get_timer_started(snow.timerChange));
-        EXPECT_DOUBLE_EQ(al_get_timer_speed(snow.timerShift), 1.0 / 240);
-        EXPECT_TRUE(isStepOf(static_cast<float>(al_get_timer_speed(snow.timerChange)), 15, 29, 1));
+    const std::string before = std::filesystem::current_path().string();
+    {
+        const TempWorkFolder work("snow-timers");
+        ASSERT_TRUE(savePng(work.path() + "/gfx/snowflake.png", 16, 15, al_map_rgb(255, 255, 255)));
+        for (int run = 0; run < 5; ++run) {
+            _SnowflakeSystem snow;
+            EXPECT_TRUE(al_get_timer_started(snow.timerShift));
+            EXPECT_TRUE(al_get_timer_started(snow.timerChange));
+            EXPECT_DOUBLE_EQ(al_get_timer_speed(snow.timerShift), 1.0 / 240);
+            EXPECT_TRUE(isStepOf(static_cast<float>(al_get_timer_speed(snow.timerChange)), 15, 29, 1));
+        }
     }
-    EXPECT_EQ(chdir(cwd), 0);
-    removeFolder(folder);
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
 }
 
 TEST_F(SnowfallTest, ThinsByAtMostOnePerTickToExactlyTheTarget)
@@ -437,7 +434,7 @@ TEST(SnowfallSprite, AMissingSpriteEndsTheGame)
             startAllegro();
             ASSERT_TRUE(savePng(folder + "/gfx/snowflake.png", 16, 15, al_map_rgb(255, 255, 255)));
         }
-        const ChildEnd end = runInChild(folder, "snowfall");
+        const ChildEnd end = runChildBody(folder, "snowfall");
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.status, c.status);
         EXPECT_EQ(end.lastLogLine, c.lastLine);

@@ -16,7 +16,7 @@ namespace {
 
 class PenguinTest : public ::testing::Test {
 protected:
-    TempWorkFolder folder;
+    PictureFolder folder;
     _Map map;
     std::unique_ptr<_PenguinSystem> system;
 

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -128,31 +127,20 @@ const std::vector<FaultRow>& rows()
     return all;
 }
 
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Damages one file of the run folder. A link (the font) is replaced by a plain file.
 bool damage(const std::string& path, Damage how)
 {
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readFile(path);
     if (bytes.empty()) return false;
     if (!fs::remove(path)) return false;
     switch (how) {
     case Damage::Missing: break;
-    case Damage::Truncated: writeBytes(path, bytes.substr(0, bytes.size() / 2)); break;
+    case Damage::Truncated: writeFile(path, bytes.substr(0, bytes.size() / 2)); break;
     case Damage::Garbage: {
         std::mt19937 random(20241224);
         std::string noise(bytes.size(), '\0');
         for (char& ch : noise) ch = static_cast<char>(random() & 0xff);
-        writeBytes(path, noise);
+        writeFile(path, noise);
         break;
     }
     }
@@ -200,10 +188,10 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
     // In the sanitizer build the exit status must stay the game's own: leaks are the soak's
     // business (LeakSanitizer would turn every exit into its own status).
     GameProcess game(folder, {"ASAN_OPTIONS=detect_leaks=0"}, screen.name());
-    RunResult result;
+    ChildResult result;
     if (want.code != 0) {
         result = game.wait(kHangSeconds);
-        ASSERT_TRUE(result.exited) << "hung: killed after " << kHangSeconds << " s";
+        ASSERT_FALSE(result.timedOut) << "hung: killed after " << kHangSeconds << " s";
         EXPECT_EQ(result.signal, 0) << "crashed";
         const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
         ASSERT_FALSE(log.empty());
@@ -229,7 +217,7 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
         ASSERT_TRUE(game.running()) << "ended while playing";
         ASSERT_TRUE(game.closeWindow());
         result = game.wait(kHangSeconds);
-        ASSERT_TRUE(result.exited) << "hung on the way out";
+        ASSERT_FALSE(result.timedOut) << "hung on the way out";
         EXPECT_EQ(result.signal, 0) << "crashed";
         EXPECT_EQ(result.status, 0);
         const std::vector<std::string> log = readLines(folder + "/GameLog.txt");

@@ -27,34 +27,7 @@ const std::string kProgram = "lib/games/silent-santa/silent-santa";
 // The sanitizer build's game keeps its own exit status; leaks are the soak's business.
 const std::string kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
-// Runs a shell command; its output (both streams) and exit status.
-struct Shell {
-    int status = -1;
-    std::string output;
-};
-
-Shell shell(const std::string& command)
-{
-    Shell result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 std::string shellQuote(const std::string& s) { return "'" + s + "'"; }
-
-std::string makeTempFolder(const std::string& tag)
-{
-    std::string pattern = (fs::temp_directory_path() / ("santa-" + tag + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : "";
-}
 
 // Every file of the run folder except the program, relative to it: what the game reads.
 std::set<std::string> runFolderData()
@@ -68,14 +41,6 @@ std::set<std::string> runFolderData()
     return files;
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // One install for the whole suite: installing is the slow part and every test reads it.
 class Installed : public ::testing::Test {
 protected:
@@ -83,8 +48,8 @@ protected:
     {
         root_ = makeTempFolder("install");
         prefix_ = root_ + "/prefix";
-        const Shell install =
-            shell("cmake --install " + shellQuote(SANTA_BINARY_DIR) + " --prefix " + shellQuote(prefix_));
+        const ShellResult install =
+            runShell("cmake --install " + shellQuote(SANTA_BINARY_DIR) + " --prefix " + shellQuote(prefix_));
         installStatus_ = install.status;
         installOutput_ = install.output;
     }
@@ -96,7 +61,7 @@ protected:
     void TearDown() override { keep_ = keep_ || HasFailure(); }
 
     // Starts the installed launcher with HOME (and XDG_DATA_HOME, when given) set.
-    RunResult playAndClose(const std::string& home, const std::string& dataHome,
+    ChildResult playAndClose(const std::string& home, const std::string& dataHome,
                            const std::string& runFolder)
     {
         GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome, kNoLeakCheck}, "",
@@ -137,7 +102,7 @@ TEST_F(Installed, LaysOutProgramLauncherDataMenuEntryAndIcon)
         EXPECT_EQ(access(path.c_str(), X_OK) == 0, e.executable);
     }
     // The icon is the 48 x 48 PNG its folder promises.
-    const std::string icon = readAll(prefix_ + "/share/icons/hicolor/48x48/apps/silent-santa.png");
+    const std::string icon = readFile(prefix_ + "/share/icons/hicolor/48x48/apps/silent-santa.png");
     ASSERT_GE(icon.size(), 24u);
     EXPECT_EQ(icon.substr(1, 3), "PNG");
     const auto be32 = [&](size_t at) {
@@ -162,14 +127,14 @@ TEST_F(Installed, DataHoldsEveryFileOfTheRunFolderAndTheFontResolves)
         const std::string path = prefix_ + "/" + kData + "/" + file;
         // A link (the font) must reach a real file, and the same bytes the game was built with.
         ASSERT_TRUE(fs::exists(path)) << "dangling";
-        EXPECT_EQ(readAll(path), readAll(std::string(SANTA_RUN_DIR) + "/" + file));
+        EXPECT_EQ(readFile(path), readFile(std::string(SANTA_RUN_DIR) + "/" + file));
     }
 }
 
 TEST_F(Installed, MenuEntryStartsTheLauncherByNameWithTheIcon)
 {
     std::map<std::string, std::string> keys;
-    std::istringstream in(readAll(prefix_ + "/share/applications/silent-santa.desktop"));
+    std::istringstream in(readFile(prefix_ + "/share/applications/silent-santa.desktop"));
     std::string line, group;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -187,8 +152,8 @@ TEST_F(Installed, MenuEntryStartsTheLauncherByNameWithTheIcon)
     EXPECT_EQ(keys["Icon"], "silent-santa");
     EXPECT_EQ(keys["Terminal"], "false");
     EXPECT_NE(keys["Categories"].find("Game;"), std::string::npos);
-    if (system("command -v desktop-file-validate >/dev/null") == 0) {
-        const Shell v = shell("desktop-file-validate " +
+    if (runShell("command -v desktop-file-validate").status == 0) {
+        const ShellResult v = runShell("desktop-file-validate " +
                               shellQuote(prefix_ + "/share/applications/silent-santa.desktop"));
         EXPECT_EQ(v.status, 0) << v.output;
     }
@@ -223,7 +188,7 @@ TEST_P(Launcher, RunsTheGameFromTheUsersFolderWithLinksToTheData)
         }
     }
 
-    const RunResult result = playAndClose(home, dataHome, run);
+    const ChildResult result = playAndClose(home, dataHome, run);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     const std::vector<std::string> log = readLines(run + "/GameLog.txt");
@@ -242,7 +207,7 @@ TEST_P(Launcher, RunsTheGameFromTheUsersFolderWithLinksToTheData)
         const std::string path = run + "/" + c.leftover;
         EXPECT_EQ(fs::symlink_status(path).type() != fs::file_type::not_found, c.leftoverStays);
         if (c.leftoverStays) {
-            EXPECT_EQ(readAll(path), "the player's own");
+            EXPECT_EQ(readFile(path), "the player's own");
         }
     }
     if (!HasFailure()) removeFolder(home);
@@ -266,7 +231,7 @@ TEST_F(Installed, RunsFromAnotherFolderAfterTheWholeInstallationMoved)
     const std::string run = home + "/.local/share/silent-santa";
     const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
     if (started) game.closeWindow();
-    const RunResult result = game.wait(10);
+    const ChildResult result = game.wait(10);
     const bool linkedToMoved = fs::exists(run + "/gfx") &&
                                fs::equivalent(run + "/gfx", moved + "/" + kData + "/gfx");
     fs::rename(moved, prefix_);
@@ -281,7 +246,7 @@ TEST_F(Installed, LauncherSaysWhatIsMissingWhenTheDataIsGone)
     const std::string data = prefix_ + "/" + kData;
     fs::rename(data, data + ".away");
     const std::string home = makeTempFolder("home");
-    const Shell run = shell("HOME=" + shellQuote(home) + " " + shellQuote(prefix_ + "/" + kLauncher));
+    const ShellResult run = runShell("HOME=" + shellQuote(home) + " " + shellQuote(prefix_ + "/" + kLauncher));
     fs::rename(data + ".away", data);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("installation incomplete"), std::string::npos) << run.output;
@@ -294,7 +259,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
 {
     const std::string out = makeTempFolder("deb");
     ASSERT_FALSE(out.empty());
-    const Shell pack = shell("cd " + shellQuote(out) + " && cpack -G DEB --config " +
+    const ShellResult pack = runShell("cd " + shellQuote(out) + " && cpack -G DEB --config " +
                              shellQuote(std::string(SANTA_BINARY_DIR) + "/CPackConfig.cmake"));
     ASSERT_EQ(pack.status, 0) << pack.output;
     std::string deb;
@@ -302,7 +267,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
         if (entry.path().extension() == ".deb") deb = entry.path().string();
     ASSERT_FALSE(deb.empty()) << pack.output;
 
-    const Shell fields = shell("dpkg-deb -f " + shellQuote(deb) + " Package Section Depends");
+    const ShellResult fields = runShell("dpkg-deb -f " + shellQuote(deb) + " Package Section Depends");
     ASSERT_EQ(fields.status, 0) << fields.output;
     // The package names of the Depends field, without their versions.
     std::set<std::string> depends;
@@ -319,7 +284,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
     EXPECT_NE(fields.output.find("Package: silent-santa"), std::string::npos);
     EXPECT_NE(fields.output.find("Section: games"), std::string::npos);
 
-    const Shell contents = shell("dpkg-deb -c " + shellQuote(deb));
+    const ShellResult contents = runShell("dpkg-deb -c " + shellQuote(deb));
     ASSERT_EQ(contents.status, 0);
     for (const std::string& path : std::vector<std::string>{
              "./usr/" + kLauncher, "./usr/" + kProgram, "./usr/share/applications/silent-santa.desktop",
@@ -335,14 +300,14 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
     // The package's own files, unpacked into a folder, start the game (the font link reaches
     // the system's font, as it will once the package is installed).
     const std::string root = out + "/root";
-    ASSERT_EQ(shell("dpkg-deb -x " + shellQuote(deb) + " " + shellQuote(root)).status, 0);
+    ASSERT_EQ(runShell("dpkg-deb -x " + shellQuote(deb) + " " + shellQuote(root)).status, 0);
     const std::string home = out + "/home";
     fs::create_directories(home);
     GameProcess game(out, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", root + "/usr/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
     const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
     if (started) game.closeWindow();
-    const RunResult result = game.wait(10);
+    const ChildResult result = game.wait(10);
     ASSERT_TRUE(started);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readLines(run + "/GameLog.txt").back(), "Log:  PenguinSystem deleted succussfully");

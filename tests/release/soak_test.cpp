@@ -21,7 +21,6 @@
 #include "audio/SoundMusic.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
-#include "platform/Present.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
@@ -233,15 +232,6 @@ void enterStartScreen()
     gSystem->countdown = 0;
     gSanta->dolphinIndex = 0;
     gSystem->running = true;
-}
-
-void composeStartScreenFrame()
-{
-    gSystem->targetBackbuffer();
-    presentDrawToWindow();
-    drawStartScreen();
-    presentSwap(gWindowDC);
-    presentDrawNowhere();
 }
 
 TEST(Soak, RandomPlayReachesEveryStateAndKeepsTheWorldInBounds)

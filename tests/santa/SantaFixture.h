@@ -12,7 +12,7 @@
 // ordinary ground colour; each test paints the few marker pixels it needs.
 class SantaTest : public ::testing::Test {
 protected:
-    testsupport::TempWorkFolder folder;
+    testsupport::PictureFolder folder;
     _Map map;
     std::unique_ptr<_Santa> santa;
 

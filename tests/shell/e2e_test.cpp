@@ -49,8 +49,8 @@ TEST(GameRun, ClosingTheWindowShutsDownCleanly)
     ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
     sleepSeconds(0.5);
     ASSERT_TRUE(game.closeWindow());
-    const RunResult result = game.wait(10);
-    EXPECT_TRUE(result.exited) << "the game did not end after its window was closed";
+    const ChildResult result = game.wait(10);
+    EXPECT_FALSE(result.timedOut) << "the game did not end after its window was closed";
     EXPECT_EQ(result.status, 0);
     const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
     EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
@@ -134,7 +134,7 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
     game.key("Down");
     sleepSeconds(0.3);
     game.key("space");
-    const RunResult result = game.wait(10);
+    const ChildResult result = game.wait(10);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     const std::vector<std::string> log = readLines(folder + "/GameLog.txt");

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/Log.h"
-#include "support/GameRunner.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
-using testsupport::readLines;
+using namespace testsupport;
 
 namespace {
 
@@ -20,40 +21,21 @@ class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previous_ = fs::current_path();
-        // Parameterised tests have a '/' in their names: one folder level only.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        folder_ = fs::temp_directory_path() / ("santa-log-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
+        folder_ = std::make_unique<TempWorkFolder>("log");
         logStarted = false;
     }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
-    std::vector<std::string> log() const { return readLines((folder_ / "GameLog.txt").string()); }
+    void TearDown() override { folder_.reset(); }
+    std::vector<std::string> log() const { return readLines(folder_->path() + "/GameLog.txt"); }
 
     // Runs fn in a child process and returns its exit status (-1 if it did not exit).
     template <class Fn>
     int exitStatusOf(Fn fn)
     {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            fn();
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ChildResult child = runInChild(fn, 60);
+        return child.exited ? child.status : -1;
     }
 
-    fs::path previous_;
-    fs::path folder_;
+    std::unique_ptr<TempWorkFolder> folder_;
 };
 
 TEST_F(LogTest, FirstLineOfARunReplacesTheOldLog)
@@ -117,13 +99,13 @@ TEST_F(LogTest, UnwritableFolderLosesTheLineButStillEndsWithTheCode)
         // root writes anywhere; use a path that cannot be a file instead
         fs::create_directory("GameLog.txt");
     } else {
-        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(folder_->path(), fs::perms::owner_read | fs::perms::owner_exec);
     }
     const int status = exitStatusOf([] {
         writeLog("lost", 0);
         writeLog("Failed to create display...", 92);
     });
-    fs::permissions(folder_, fs::perms::owner_all);
+    fs::permissions(folder_->path(), fs::perms::owner_all);
     EXPECT_EQ(status, 92);
 }
 

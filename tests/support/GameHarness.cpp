@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 
 #include "audio/SoundMusic.h"
 #include "effects/SnowflakeSystem.h"
@@ -28,11 +27,8 @@ ALLEGRO_EVENT keyEvent(unsigned int type, int keycode)
     return event;
 }
 
-GameHarness::GameHarness()
+GameHarness::GameHarness() : work_("game", runFolderEntries())
 {
-    previous_ = std::filesystem::current_path().string();
-    folder_ = makeRunFolder("game");
-    std::filesystem::current_path(folder_);
     logStarted = false;
     // The game never seeds rand(): every run starts from the same sequence. Tests that share a
     // process start from it too.
@@ -48,8 +44,6 @@ GameHarness::~GameHarness()
 {
     if (gSoundMusic) gSoundMusic->callTrace = nullptr;
     shutDown();
-    std::filesystem::current_path(previous_);
-    removeFolder(folder_);
 }
 
 void GameHarness::freezeSnow()

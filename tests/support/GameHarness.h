@@ -2,8 +2,11 @@
 
 #include <allegro5/allegro.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/Files.h"
 
 // The whole game started as the player gets it (display, objects, assets from a private copy
 // of the run folder), but ticked by the test instead of the timer: no real-time waits.
@@ -39,11 +42,10 @@ public:
     float santaWorldX() const;
     float santaWorldY() const;
 
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return work_.path(); }
 
 private:
-    std::string folder_;
-    std::string previous_;
+    TempWorkFolder work_;
 };
 
 ALLEGRO_EVENT keyEvent(unsigned int type, int keycode);

@@ -2,62 +2,14 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
 
 namespace testsupport {
-
-double nowSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-void sleepSeconds(double seconds)
-{
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(seconds);
-    ts.tv_nsec = static_cast<long>((seconds - ts.tv_sec) * 1e9);
-    nanosleep(&ts, nullptr);
-}
-
-std::string makeRunFolder(const std::string& tag)
-{
-    std::string pattern = (fs::temp_directory_path() / ("santa-" + tag + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return "";
-    const std::string folder(buffer.data());
-    fs::copy(SANTA_RUN_DIR, folder, fs::copy_options::recursive);
-    return folder;
-}
-
-void removeFolder(const std::string& path)
-{
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-}
-
-std::vector<std::string> readLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 PrivateDisplay::PrivateDisplay()
 {
@@ -66,19 +18,12 @@ PrivateDisplay::PrivateDisplay()
     // first to finish would close it under the other's game.
     int fds[2];
     if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        close(fds[0]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildOptions quiet;
+    quiet.hideStdout = quiet.hideStderr = true;
+    server_ = ChildProcess("Xvfb",
+                           {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                            "1280x720x24", "-nolisten", "tcp"},
+                           quiet);
     close(fds[1]);
     std::string number;
     pollfd wait{fds[0], POLLIN, 0};
@@ -100,10 +45,8 @@ PrivateDisplay::PrivateDisplay()
 
 PrivateDisplay::~PrivateDisplay()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    // Asked, not killed: the server removes its lock file on the way out.
+    server_.stop(SIGTERM);
 }
 
 GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
@@ -111,45 +54,21 @@ GameProcess::GameProcess(const std::string& folder, const std::vector<std::strin
     : display_(display)
 {
     if (display_.empty() && getenv("DISPLAY")) display_ = getenv("DISPLAY");
-    started_ = nowSeconds();
-    pid_ = fork();
-    if (pid_ == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        setenv("DISPLAY", display_.c_str(), 1);
-        for (const std::string& assignment : env) putenv(strdup(assignment.c_str()));
-        execl(program.c_str(), "silent-santa", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildOptions options;
+    options.folder = folder;
+    options.env.push_back("DISPLAY=" + display_);
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    process_ = ChildProcess(program, {"silent-santa"}, options);
 }
 
-GameProcess::~GameProcess()
-{
-    if (!done_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-}
+GameProcess::~GameProcess() = default;
 
-bool GameProcess::running()
+void xdotool(const std::string& display, const std::string& verb, const std::string& name)
 {
-    if (done_ || pid_ <= 0) return false;
-    int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == 0) return true;
-    done_ = true;
-    result_.seconds = nowSeconds() - started_;
-    result_.exited = true;
-    if (WIFEXITED(status)) result_.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
-    return false;
-}
-
-void GameProcess::xdotool(const char* verb, const std::string& name)
-{
-    const std::string command =
-        "DISPLAY=" + display_ + " xdotool " + verb + " " + name + " >/dev/null 2>&1";
+    const std::string command = (display.empty() ? "" : "DISPLAY=" + display + " ") + "xdotool " +
+                                verb + " " + name + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
-        // A failed key is visible in the test's outcome; nothing to add here.
+        // A lost key shows in what the caller then sees; nothing to add here.
     }
 }
 
@@ -160,9 +79,9 @@ bool GameProcess::screenshot(const std::string& path)
     return std::system(command.c_str()) == 0;
 }
 
-void GameProcess::key(const std::string& name) { xdotool("key", name); }
-void GameProcess::keyDown(const std::string& name) { xdotool("keydown", name); }
-void GameProcess::keyUp(const std::string& name) { xdotool("keyup", name); }
+void GameProcess::key(const std::string& name) { xdotool(display_, "key", name); }
+void GameProcess::keyDown(const std::string& name) { xdotool(display_, "keydown", name); }
+void GameProcess::keyUp(const std::string& name) { xdotool(display_, "keyup", name); }
 
 // Finds the top-level window of our process by its _NET_WM_PID property.
 static Window findWindow(Display* x, Window window, long pid)
@@ -194,7 +113,7 @@ bool GameProcess::closeWindow()
 {
     Display* x = XOpenDisplay(display_.c_str());
     if (!x) return false;
-    const Window window = findWindow(x, DefaultRootWindow(x), pid_);
+    const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
     bool sent = false;
     if (window) {
         XEvent event;
@@ -212,29 +131,9 @@ bool GameProcess::closeWindow()
     return sent;
 }
 
-RunResult GameProcess::wait(double timeoutSeconds)
-{
-    const double deadline = nowSeconds() + timeoutSeconds;
-    while (running() && nowSeconds() < deadline) sleepSeconds(0.02);
-    if (!done_ && pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        done_ = true;
-        result_.exited = false;
-        result_.seconds = nowSeconds() - started_;
-    }
-    return result_;
-}
-
 bool waitForLogLine(const std::string& folder, const std::string& text, double timeoutSeconds)
 {
-    const double deadline = nowSeconds() + timeoutSeconds;
-    do {
-        for (const std::string& line : readLines(folder + "/GameLog.txt"))
-            if (line == text) return true;
-        sleepSeconds(0.05);
-    } while (nowSeconds() < deadline);
-    return false;
+    return waitForLine(folder + "/GameLog.txt", text, timeoutSeconds);
 }
 
 }  // namespace testsupport

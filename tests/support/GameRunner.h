@@ -3,24 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+
 // Helpers for tests that run the real game: a private copy of the run folder, the game
 // started inside it, keys played at it, and its log and exit status read back.
 namespace testsupport {
-
-// A fresh temporary folder holding a copy of the build's run folder (binary and assets).
-// Removed again by removeFolder; tests leave it behind on failure for a look.
-std::string makeRunFolder(const std::string& tag);
-void removeFolder(const std::string& path);
-
-// Lines of a text file, without their line ends; empty when the file is missing.
-std::vector<std::string> readLines(const std::string& path);
-
-struct RunResult {
-    bool exited = false;   // ended by itself (not killed by the harness)
-    int status = -1;       // exit status when exited normally, -1 otherwise
-    int signal = 0;        // the signal that ended it, if any
-    double seconds = 0;    // wall time from start to end
-};
 
 // A virtual X screen of the test's own (1280 x 720), so that keys and screenshots reach the
 // game and nothing else, even while other tests open windows of their own.
@@ -32,7 +20,7 @@ public:
     const std::string& name() const { return name_; }  // ":N"
 
 private:
-    int pid_ = -1;
+    ChildProcess server_;
     std::string name_;
     bool ready_ = false;
 };
@@ -46,7 +34,7 @@ public:
                          const std::string& program = "./silent-santa");
     ~GameProcess();
 
-    bool running();
+    bool running() { return process_.running(); }
     // Keys by their X names: Up Down Left Right space Escape.
     void key(const std::string& name);
     void keyDown(const std::string& name);
@@ -55,21 +43,17 @@ public:
     bool closeWindow();
     // Saves what the screen shows as a PNG; false if it could not.
     bool screenshot(const std::string& path);
-    // Waits up to timeoutSeconds; kills the game if it is still running then.
-    RunResult wait(double timeoutSeconds);
+    // Waits up to timeoutSeconds; kills the game if it is still running then (timedOut).
+    ChildResult wait(double timeoutSeconds) { return process_.wait(timeoutSeconds); }
 
 private:
-    void xdotool(const char* verb, const std::string& name);
-    int pid_ = -1;
     std::string display_;
-    double started_ = 0;
-    RunResult result_;
-    bool done_ = false;
+    ChildProcess process_;
 };
 
-// Seconds since an arbitrary start, monotonic.
-double nowSeconds();
-void sleepSeconds(double seconds);
+// Presses, holds or releases a key (verb: key, keydown, keyup) on the named X display, or on
+// DISPLAY's when display is empty.
+void xdotool(const std::string& display, const std::string& verb, const std::string& name);
 
 // Waits until the log in folder has a line equal to text, or the timeout passes.
 bool waitForLogLine(const std::string& folder, const std::string& text, double timeoutSeconds);

@@ -1,11 +1,11 @@
-#include "PictureFile.h"
+#include "support/PictureFile.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+
+namespace testsupport {
 
 namespace {
 
@@ -44,21 +44,4 @@ PictureFile loadPictureFile(const std::string& path)
     return pic;
 }
 
-std::string readFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string makeTempDir(const std::string& prefix)
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const char* made = mkdtemp(buf.data());
-    return made ? std::string(made) : std::string();
-}
+}  // namespace testsupport

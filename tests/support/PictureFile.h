@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace testsupport {
+
 // A picture file read through Allegro's image add-on, the way the game reads it, into plain
 // RGBA bytes (alpha not premultiplied) so tests can look at single pixels without a display.
 struct PictureFile {
@@ -25,8 +27,4 @@ struct PictureFile {
 // Loads a PNG or BMP; an unreadable file gives a picture with loaded() false.
 PictureFile loadPictureFile(const std::string& path);
 
-// The whole file as bytes; empty when it cannot be read.
-std::string readFileBytes(const std::string& path);
-
-// A fresh empty directory under the system's temporary folder.
-std::string makeTempDir(const std::string& prefix);
+}  // namespace testsupport

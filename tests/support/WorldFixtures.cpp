@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -84,32 +83,17 @@ ALLEGRO_BITMAP* makeTileSheet(int tileCount, int sheetColumns)
     return sheet;
 }
 
-TempWorkFolder::TempWorkFolder()
-{
-    initAllegroWithoutDisplay();
-    char pattern[] = "/tmp/santa-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
-    path_ = pattern;
-    previous_ = fs::current_path().string();
-    fs::current_path(path_);
-}
+PictureFolder::PictureFolder() : TempWorkFolder("test") { initAllegroWithoutDisplay(); }
 
-TempWorkFolder::~TempWorkFolder()
+void PictureFolder::writeBitmap(const std::string& relative, ALLEGRO_BITMAP* bitmap)
 {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-void TempWorkFolder::writeBitmap(const std::string& relative, ALLEGRO_BITMAP* bitmap)
-{
-    const fs::path file = fs::path(path_) / relative;
+    const fs::path file = fs::path(path()) / relative;
     fs::create_directories(file.parent_path());
     if (!al_save_bitmap(file.string().c_str(), bitmap))
         throw std::runtime_error("cannot save " + file.string());
 }
 
-void TempWorkFolder::writeImage(const std::string& relative, int width, int height,
+void PictureFolder::writeImage(const std::string& relative, int width, int height,
                                 ALLEGRO_COLOR color)
 {
     ALLEGRO_BITMAP* bitmap = solidBitmap(width, height, color);
@@ -117,15 +101,15 @@ void TempWorkFolder::writeImage(const std::string& relative, int width, int heig
     al_destroy_bitmap(bitmap);
 }
 
-void TempWorkFolder::remove(const std::string& relative) { fs::remove(fs::path(path_) / relative); }
+void PictureFolder::remove(const std::string& relative) { fs::remove(fs::path(path()) / relative); }
 
-void TempWorkFolder::writeSantaImages()
+void PictureFolder::writeSantaImages()
 {
     for (int slot = 0; slot < SANTA_IMAGE_COUNT; ++slot)
         writeImage(SANTA_IMAGE_FILES[slot], 66, 58, santaImageColor(slot));
 }
 
-void TempWorkFolder::writePenguinSprites()
+void PictureFolder::writePenguinSprites()
 {
     for (int i = 0; i < 3; ++i)
         writeImage("gfx/penguin/penguin_idle_0" + std::to_string(i + 1) + ".png", 40, 48,
@@ -135,7 +119,7 @@ void TempWorkFolder::writePenguinSprites()
                    penguinSpriteColor(3 + i));
 }
 
-void TempWorkFolder::writeMapImages(int tileCount, int sheetColumns)
+void PictureFolder::writeMapImages(int tileCount, int sheetColumns)
 {
     ALLEGRO_BITMAP* sheet = makeTileSheet(tileCount, sheetColumns);
     writeBitmap("gfx/Tiles1.bmp", sheet);
@@ -147,12 +131,6 @@ void TempWorkFolder::writeMapImages(int tileCount, int sheetColumns)
     }
 }
 
-std::string lastLogLine()
-{
-    std::ifstream in("GameLog.txt");
-    std::string line, last;
-    while (std::getline(in, line)) last = line;
-    return last;
-}
+std::string lastLogLine() { return lastLine("GameLog.txt"); }
 
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 
 #include <allegro5/allegro.h>
 
+#include "support/Files.h"
+
 // Helpers for tests of the world, Santa and the penguins: Allegro without a display, small
 // bitmaps made in the test, and a temporary working folder holding the picture files the
 // game's objects load (plain coloured rectangles, never the game's real art).
@@ -27,16 +29,11 @@ struct Rgb {
 Rgb pixelAt(ALLEGRO_BITMAP* bitmap, int x, int y);
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 
-// A fresh temporary folder made the working directory for the object's life; the previous
-// working directory comes back and the folder is removed at destruction.
-class TempWorkFolder {
+// A temporary working folder (see TempWorkFolder) for the pictures the game's objects load.
+class PictureFolder : public TempWorkFolder {
 public:
-    TempWorkFolder();
-    ~TempWorkFolder();
-    TempWorkFolder(const TempWorkFolder&) = delete;
-    TempWorkFolder& operator=(const TempWorkFolder&) = delete;
+    PictureFolder();
 
-    const std::string& path() const { return path_; }
     // Saves a one-colour picture at a path relative to the folder, making its directories.
     void writeImage(const std::string& relative, int width, int height, ALLEGRO_COLOR color);
     void writeBitmap(const std::string& relative, ALLEGRO_BITMAP* bitmap);
@@ -48,10 +45,6 @@ public:
     // The eleven overlay pieces, 32 x 32, each a different colour (overlayColor), and a
     // tile sheet of tileCount tiles in sheetColumns columns, tile t coloured tileColor(t).
     void writeMapImages(int tileCount = 12, int sheetColumns = 4);
-
-private:
-    std::string path_;
-    std::string previous_;
 };
 
 ALLEGRO_COLOR santaImageColor(int slot);

@@ -36,7 +36,7 @@ int16_t objectCell(int code) { return static_cast<int16_t>(code << 8); }
 // cells hold no tile.
 class GroundDrawTest : public ::testing::Test {
 protected:
-    TempWorkFolder folder;
+    PictureFolder folder;
     _Map map;
     static constexpr int kSheetColumns = 16;
 
@@ -154,7 +154,7 @@ TEST_F(GroundDrawTest, SourceRectanglesFollowTheSheetWidth)
 
 TEST(GroundDrawPixels, TilesLandOnTheTargetAndEmptyCellsKeepWhatWasThere)
 {
-    TempWorkFolder folder;
+    PictureFolder folder;
     _Map map;
     std::vector<int16_t> ground(80 * 40), objects(80 * 40, 0);
     for (int i = 0; i < 80 * 40; ++i) ground[i] = static_cast<int16_t>(i % 12 + 1);
@@ -181,7 +181,7 @@ TEST(GroundDrawPixels, TilesLandOnTheTargetAndEmptyCellsKeepWhatWasThere)
 // Overlay passes on a 6 x 6 grid with the real overlay table (loaded from fixture files).
 class OverlayDrawTest : public ::testing::Test {
 protected:
-    TempWorkFolder folder;
+    PictureFolder folder;
     _Map map;
 
     void loadWithCodes(const std::vector<std::pair<std::pair<int, int>, int>>& codes, int rows = 6,

@@ -33,7 +33,7 @@ struct Rect {
 
 class MapLoadTest : public ::testing::Test {
 protected:
-    TempWorkFolder folder;
+    PictureFolder folder;
     _Map map;
 
     // A level of one row per call, tile sheet of 128 tiles in 16 columns.

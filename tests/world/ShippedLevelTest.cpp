@@ -31,7 +31,7 @@ bool levelIsEmpty()
 TEST(ShippedLevel, PenguinsAreListedInRowMajorOrderOfTheirCells)
 {
     if (levelIsEmpty()) GTEST_SKIP() << "the level is still the empty placeholder";
-    TempWorkFolder folder;
+    PictureFolder folder;
     folder.writePenguinSprites();
     _Map map;
     map.loadLevel(levelGround, levelObjects, LEVEL_ROWS, LEVEL_COLUMNS);
@@ -50,7 +50,7 @@ TEST(ShippedLevel, PenguinsAreListedInRowMajorOrderOfTheirCells)
 // Santa drawn with his feet in a cell, over the ground, then the overlay pass.
 class HiddenBehindTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TempWorkFolder> folder;
+    std::unique_ptr<PictureFolder> folder;
     std::unique_ptr<_Map> map;
     std::unique_ptr<_Santa> santa;
 
@@ -59,7 +59,7 @@ protected:
         if (levelIsEmpty()) GTEST_SKIP() << "the level is still the empty placeholder";
         if (!fs::exists(fs::path(SANTA_RUN_DIR) / "gfx/Tiles1.bmp"))
             GTEST_SKIP() << "no tile sheet in the run folder";
-        folder = std::make_unique<TempWorkFolder>();
+        folder = std::make_unique<PictureFolder>();
         fs::copy(fs::path(SANTA_RUN_DIR) / "gfx", fs::path(folder->path()) / "gfx",
                  fs::copy_options::recursive);
         map = std::make_unique<_Map>();

@@ -2,7 +2,7 @@
 """Makes the game's sprites, HUD pictures, snowflake and title from the sources in sprites/.
 
     /usr/bin/python3 tools/art/make_sprites.py              rewrites the pictures under assets/gfx
-    /usr/bin/python3 tools/art/make_sprites.py --out DIR    writes them under DIR instead
+    /usr/bin/python3 tools/art/make_sprites.py --out ROOT   writes them under ROOT/assets/gfx instead
     /usr/bin/python3 tools/art/make_sprites.py --list       prints the pictures it makes
     --sources DIR reads the text sources from DIR instead of tools/art/sprites
 
@@ -368,7 +368,7 @@ def build(sources):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--out", default=os.path.join(ROOT, "assets", "gfx"))
+    parser.add_argument("--out", default=ROOT, help="the repository, or a folder laid out like it")
     parser.add_argument("--sources", default=os.path.join(HERE, "sprites"))
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args(argv)
@@ -381,7 +381,7 @@ def main(argv):
         if args.list:
             print(name + ".png")
             continue
-        path = os.path.join(args.out, name + ".png")
+        path = os.path.join(args.out, "assets", "gfx", name + ".png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         pixelart.save_png(pictures[name], path)
     return 0

@@ -87,3 +87,7 @@ DOLPHIN_LIGHT = (150, 184, 216)
 REFLECT_DARK = (22, 58, 98)
 REFLECT = (44, 94, 142)
 REFLECT_LIGHT = (86, 142, 186)
+
+# markers the map paints over its collision picture; never drawn in a picture
+SEA_MARKER = (0, 0, 255)        # EXACT: Santa falls into the sea on this colour
+WALL_MARKER = (0, 0, 0)         # EXACT: Santa stops at this colour

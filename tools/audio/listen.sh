@@ -5,7 +5,7 @@
 #
 #   tools/audio/listen.sh [BUILD_DIR] [OUT_DIR]      (defaults: build, BUILD_DIR/listen)
 #
-# Needs a build (for libsanta_core.a), g++, sox and Debian's python3-pil. Rendering runs in
+# Needs a build (for the sound library libaudio.a), g++, sox and Debian's python3-pil. Rendering runs in
 # real time: about 80 s, the music's whole loop and a few seconds past it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,9 +13,9 @@ build=${1:-build}
 out=${2:-$build/listen}
 mkdir -p "$out"
 
-lib="$build/libsanta_core.a"
+lib="$build/libaudio.a"
 [ -f "$lib" ] || { echo "listen: build first ($lib is missing)" >&2; exit 1; }
-g++ -std=c++17 -O2 -Isrc tools/audio/render.cpp "$lib" -o "$out/render" \
+g++ -std=c++17 -O2 -Isrc tools/audio/render.cpp "$lib" "$build/libshell_log.a" -o "$out/render" \
     $(pkg-config --cflags --libs allegro-5 allegro_audio-5 allegro_acodec-5 libmpg123)
 
 # name, file, seconds, engine volume, sound volume, loop?

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Synthesizes the game's five sound effects and encodes them to MP3 with Debian's `lame`.
 
-    make_effects.py [--out-dir assets/audio] [--wav-dir DIR]   # DIR keeps the WAVs to listen to
+    /usr/bin/python3 tools/audio/make_effects.py [--out ROOT] [--wav-dir DIR]
+        writes ROOT/assets/audio/*.mp3 (ROOT: the repository); DIR keeps the WAVs to listen to
 
     success.mp3       a bright rising bell jingle                      about 1.5 s
     victory.mp3       a brass fanfare with bells                       about 4.5 s
@@ -255,7 +256,7 @@ EFFECTS = {
 
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out-dir", default=os.path.join(ROOT, "assets", "audio"))
+    ap.add_argument("--out", default=ROOT, help="the repository, or a folder laid out like it")
     ap.add_argument("--wav-dir", help="keep the WAVs here")
     ap.add_argument("--only", nargs="*", choices=sorted(EFFECTS), help="just these effects")
     args = ap.parse_args(argv)
@@ -264,14 +265,15 @@ def main(argv):
     if not lame:
         print("make_effects: needs Debian's lame (apt-get install lame)", file=sys.stderr)
         return 1
-    os.makedirs(args.out_dir, exist_ok=True)
+    out_dir = os.path.join(args.out, "assets", "audio")
+    os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         wav_dir = args.wav_dir or tmp
         os.makedirs(wav_dir, exist_ok=True)
         for name in args.only or EFFECTS:
             x = synth.normalize(EFFECTS[name](), PEAK)
             wav = os.path.join(wav_dir, name + ".wav")
-            mp3 = os.path.join(args.out_dir, name + ".mp3")
+            mp3 = os.path.join(out_dir, name + ".mp3")
             synth.write_wav(wav, x, RATE)
             subprocess.run([lame] + LAME_ARGS + [wav, mp3], check=True)
             print("%s: %.3f s, %d samples, %d bytes" % (mp3, len(x) / RATE, len(x), os.path.getsize(mp3)))

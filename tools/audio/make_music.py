@@ -2,7 +2,8 @@
 """Writes the game's music: a 4-channel ProTracker module ('M.K.') arranged from a readable
 score, with every instrument sample synthesized here.
 
-    make_music.py [--score deck_the_halls.score] [--out assets/audio/xmas_93.mod]
+    /usr/bin/python3 tools/audio/make_music.py [--score deck_the_halls.score] [--out ROOT]
+                                               (writes ROOT/assets/audio/xmas_93.mod; ROOT: the repository)
                   [--samples-dir DIR]   # also write each instrument as a WAV to listen to
 
 Same score in, same bytes out.
@@ -481,7 +482,7 @@ def write_mod(path, title, kit, patterns, order):
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--score", default=os.path.join(HERE, "deck_the_halls.score"))
-    ap.add_argument("--out", default=os.path.join(ROOT, "assets", "audio", "xmas_93.mod"))
+    ap.add_argument("--out", default=ROOT, help="the repository, or a folder laid out like it")
     ap.add_argument("--samples-dir", help="also write each instrument as a WAV here")
     args = ap.parse_args(argv)
 
@@ -495,11 +496,12 @@ def main(argv):
         print("score: %s" % e, file=sys.stderr)
         return 1
 
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    size = write_mod(args.out, "Deck the Halls", kit, patterns, order)
+    path = os.path.join(args.out, "assets", "audio", "xmas_93.mod")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    size = write_mod(path, "Deck the Halls", kit, patterns, order)
     row_secs = 2.5 * score["speed"] / score["bpm"]
     print("%s: %d bytes, %d patterns, %d orders, %.2f s before it loops"
-          % (args.out, size, len(patterns), len(order), len(order) * ROWS * row_secs))
+          % (path, size, len(patterns), len(order), len(order) * ROWS * row_secs))
     if args.samples_dir:
         os.makedirs(args.samples_dir, exist_ok=True)
         for ins in kit:

@@ -42,7 +42,7 @@ def overlay_strip(gfx, scale=4):
     out = Image.new("RGBA", (11 * (T * scale + 8) + 8, T * scale + 24), (90, 40, 90, 255))
     d = ImageDraw.Draw(out)
     for i, (oid, tile) in enumerate(M.OVERLAYS):
-        o = Image.open(os.path.join(gfx, "tileOver_%02d.png" % (i + 1))).convert("RGBA")
+        o = Image.open(os.path.join(gfx, M.OVERLAY_FILE % (i + 1))).convert("RGBA")
         x = 8 + i * (T * scale + 8)
         out.alpha_composite(o.resize((T * scale, T * scale), Image.NEAREST), (x, 18))
         d.text((x, 3), "%02d id %d t%d" % (i + 1, oid, tile), fill=(255, 255, 255, 255))

@@ -1,6 +1,7 @@
 """Compiles the level source (level.txt: terrain, objects and cell codes as three ASCII maps)
 into the two cell tables of the game, choosing shore, ice, path, forest and rock tiles from
-their neighbours so the map can be edited as plain text.
+their neighbours so the map can be edited as plain text. compile_level runs the passes in
+order: paint the ground, lay the shores, place the objects, wall the solid cells, mark the codes.
 
     /usr/bin/python3 tools/level/levelc.py [level.txt] [LevelData.cpp]
 """
@@ -73,46 +74,56 @@ def pick(choices, r, c, salt):
     return choices[noise(c, r, salt) % len(choices)]
 
 
-def compile_level(path):
-    src = read_sections(path)
-    terrain, objects, codes = src["terrain"], src["objects"], src["codes"]
-    lv = Level()
+def inside(r, c):
+    return 0 <= r < ROWS and 0 <= c < COLS
 
-    def inside(r, c):
-        return 0 <= r < ROWS and 0 <= c < COLS
 
-    def is_water(r, c):
-        return inside(r, c) and terrain[r][c] in WATER
+class Source:
+    """The three maps of level.txt, each a list of ROWS strings of COLS characters."""
 
-    def same(r, c, ch):
-        return not inside(r, c) or terrain[r][c] == ch
+    def __init__(self, sections):
+        self.terrain, self.objects, self.codes = sections["terrain"], sections["objects"], sections["codes"]
 
-    def set_code(r, c, code):
-        i = r * COLS + c
-        if lv.objects[i] >> 8:
-            raise LevelError("cell (%d, %d) has two codes" % (r, c))
-        lv.objects[i] = (lv.objects[i] & 0xFF) | ((code & 0xFF) << 8)
+    def is_water(self, r, c):
+        return inside(r, c) and self.terrain[r][c] in WATER
 
-    # ground
+    def same(self, r, c, ch):
+        """Whether the terrain at (r, c) is ch; outside the map counts as the same."""
+        return not inside(r, c) or self.terrain[r][c] == ch
+
+    def obj(self, r, c):
+        return self.objects[r][c] if inside(r, c) else "."
+
+
+def set_code(lv, r, c, code):
+    i = r * COLS + c
+    if lv.objects[i] >> 8:
+        raise LevelError("cell (%d, %d) has two codes" % (r, c))
+    lv.objects[i] = (lv.objects[i] & 0xFF) | ((code & 0xFF) << 8)
+
+
+def paint_ground(src, lv):
+    """Every cell's ground tile from its terrain character; woods, rock, ice and paths choose
+    their tile by which neighbours continue them."""
     for r in range(ROWS):
         for c in range(COLS):
-            ch = terrain[r][c]
+            ch = src.terrain[r][c]
             i = r * COLS + c
             if ch in WATER:
                 lv.ground[i] = WATER[ch]
             elif ch == "^":
-                if not same(r + 1, c, "^"):
+                if not src.same(r + 1, c, "^"):
                     lv.ground[i] = pick(M.FOREST_EDGE_S, r, c, 1)
-                elif not same(r - 1, c, "^"):
+                elif not src.same(r - 1, c, "^"):
                     lv.ground[i] = M.FOREST_EDGE_N
                 else:
                     lv.ground[i] = pick(M.FOREST, r, c, 2)
             elif ch == "#":
-                cap, face = not same(r - 1, c, "#"), not same(r + 1, c, "#")
+                cap, face = not src.same(r - 1, c, "#"), not src.same(r + 1, c, "#")
                 lv.ground[i] = (M.ROCK_CAP_FACE if cap and face else M.ROCK_CAP if cap
                                 else M.ROCK_FACE if face else pick(M.ROCK, r, c, 3))
             elif ch in "_=":
-                mask = sum(bit for bit, (dr, dc) in ((1, N), (2, E), (4, S), (8, W)) if same(r + dr, c + dc, ch))
+                mask = sum(bit for bit, (dr, dc) in ((1, N), (2, E), (4, S), (8, W)) if src.same(r + dr, c + dc, ch))
                 lv.ground[i] = (M.ICE if ch == "_" else M.PATH)[mask]
             elif ch in WALKABLE_DECOR:
                 lv.ground[i] = WALKABLE_DECOR[ch]
@@ -125,22 +136,27 @@ def compile_level(path):
             if ch in SOLID_TERRAIN:
                 lv.solid.add((r, c))
 
-    # shores: land cells next to the sea get the tile whose water lies on that side
+
+def lay_shores(src, lv):
+    """Land cells next to the sea get the tile whose water lies on that side. Returns the set
+    of shore cells."""
+    groups = {"W": M.SHORE_W, "E": M.SHORE_E, "N": M.SHORE_N, "S": M.SHORE_S, "NE": M.SHORE_NE,
+              "ES": M.SHORE_SE, "NW": M.SHORE_NW, "SW": M.SHORE_SW}
+    inner = {"NE": M.INNER_NE, "NW": M.INNER_NW, "SE": M.INNER_SE, "SW": M.INNER_SW}
     shore_cells = set()
     for r in range(ROWS):
         for c in range(COLS):
-            ch = terrain[r][c]
+            ch = src.terrain[r][c]
             if ch in WATER or ch in SOLID_TERRAIN:
                 continue
-            sides = "".join(k for k, (dr, dc) in (("N", N), ("E", E), ("S", S), ("W", W)) if is_water(r + dr, c + dc))
+            sides = "".join(k for k, (dr, dc) in (("N", N), ("E", E), ("S", S), ("W", W))
+                            if src.is_water(r + dr, c + dc))
             diagonal = "".join(k for k, (dr, dc) in (("NE", (-1, 1)), ("NW", (-1, -1)), ("SE", (1, 1)), ("SW", (1, -1)))
-                               if is_water(r + dr, c + dc))
+                               if src.is_water(r + dr, c + dc))
             if not sides and not diagonal:
                 continue
             if ch != ".":
                 raise LevelError("only snow may touch the sea, not %r at (%d, %d)" % (ch, r, c))
-            groups = {"W": M.SHORE_W, "E": M.SHORE_E, "N": M.SHORE_N, "S": M.SHORE_S, "NE": M.SHORE_NE,
-                      "ES": M.SHORE_SE, "NW": M.SHORE_NW, "SW": M.SHORE_SW}
             if sides:
                 if sides not in groups:
                     raise LevelError("no shore tile has water on sides %s at (%d, %d)" % (sides, r, c))
@@ -148,18 +164,22 @@ def compile_level(path):
             else:
                 if len(diagonal) != 2:
                     raise LevelError("sea on two corners at (%d, %d)" % (r, c))
-                lv.ground[r * COLS + c] = {"NE": M.INNER_NE, "NW": M.INNER_NW, "SE": M.INNER_SE, "SW": M.INNER_SW}[diagonal]
+                lv.ground[r * COLS + c] = inner[diagonal]
             shore_cells.add((r, c))
+    return shore_cells
 
-    # objects
+
+def place_objects(src, lv, shore_cells):
+    """Lamps, trees, igloos, crates, fences and one-cell solids over open snow, with their
+    overlay codes. Returns which object each solid piece belongs to: (row, column) -> key."""
     done = set()
-
     object_of = {}
+    obj = src.obj
 
     def claim(r, c, tile, solid, key):
         if not inside(r, c) or (r, c) in done:
             raise LevelError("object piece outside the map or overlapping at (%d, %d)" % (r, c))
-        if terrain[r][c] != "." or (r, c) in shore_cells:
+        if src.terrain[r][c] != "." or (r, c) in shore_cells:
             raise LevelError("objects stand on open snow, not at (%d, %d)" % (r, c))
         done.add((r, c))
         lv.ground[r * COLS + c] = tile
@@ -167,12 +187,9 @@ def compile_level(path):
             lv.solid.add((r, c))
             object_of[(r, c)] = key
 
-    def obj(r, c):
-        return objects[r][c] if inside(r, c) else "."
-
     for r in range(ROWS):
         for c in range(COLS):
-            ch = objects[r][c]
+            ch = src.objects[r][c]
             if ch == "." or (r, c) in done:
                 continue
             if ch == "L":
@@ -180,7 +197,7 @@ def compile_level(path):
                     raise LevelError("a lamp is three L cells in a column, at (%d, %d)" % (r, c))
                 for k, (tile, code) in enumerate(((M.LAMP_TOP, 105), (M.LAMP_MIDDLE, 75), (M.LAMP_BASE, 43))):
                     claim(r + k, c, tile, k == 2, (r, c))
-                    set_code(r + k, c, code)
+                    set_code(lv, r + k, c, code)
             elif ch == "T":
                 base = obj(r + 1, c) + obj(r + 1, c + 1)
                 if obj(r, c + 1) != "T" or base not in TREE_BASES:
@@ -188,12 +205,12 @@ def compile_level(path):
                 left, right = TREE_BASES[base]
                 claim(r, c, M.TREE_TOP[0], False, (r, c))
                 claim(r, c + 1, M.TREE_TOP[1], False, (r, c))
-                set_code(r, c, 73)
-                set_code(r, c + 1, 74)
+                set_code(lv, r, c, 73)
+                set_code(lv, r, c + 1, 74)
                 claim(r + 1, c, M.TREE_BASE_GIFTS[0] if left == 41 else M.TREE_BASE_PLAIN[0], True, (r, c))
                 claim(r + 1, c + 1, M.TREE_BASE_GIFTS[1] if right == 42 else M.TREE_BASE_PLAIN[1], True, (r, c))
-                set_code(r + 1, c, left)
-                set_code(r + 1, c + 1, right)
+                set_code(lv, r + 1, c, left)
+                set_code(lv, r + 1, c + 1, right)
             elif ch in "IC":
                 if not all(obj(r + dr, c + dc) == ch for dr in (0, 1) for dc in (0, 1)):
                     raise LevelError("%s is a two-by-two block, at (%d, %d)" % (ch, r, c))
@@ -202,7 +219,7 @@ def compile_level(path):
                     claim(r + k // 2, c + k % 2, tiles[k], True, (r, c))
             elif ch == "f":
                 claim(r, c, M.FENCE, False, (r, c))
-                set_code(r, c, 40)
+                set_code(lv, r, c, 40)
                 lv.objects[r * COLS + c] |= WALL_BOTTOM
                 if inside(r + 1, c):
                     lv.objects[(r + 1) * COLS + c] |= WALL_TOP
@@ -210,40 +227,59 @@ def compile_level(path):
                 claim(r, c, ONE_CELL_SOLIDS[ch], True, (r, c))
             else:
                 raise LevelError("unknown object %r at (%d, %d)" % (ch, r, c))
+    return object_of
 
-    # solid things are walled on every side that faces open ground, on both sides of the edge
-    # so that the line is 8 pixels thick and cannot be skipped at full speed
-    # (an object is closed on all its outer edges whatever stands next to it)
+
+def wall_solids(src, lv, object_of):
+    """Solid things are walled on every side that faces open ground, on both sides of the edge,
+    so that the line is 8 pixels thick and cannot be skipped at full speed; an object is closed
+    on all its outer edges whatever stands next to it. The level's left edge is walled too."""
     for (r, c) in sorted(lv.solid):
         for d in (N, E, S, W):
             rr, cc = r + d[0], c + d[1]
             key = object_of.get((r, c))
             if key is not None and object_of.get((rr, cc)) != key:
                 lv.objects[r * COLS + c] |= FLAG_TOWARDS[d]
-            if not inside(rr, cc) or (rr, cc) in lv.solid or is_water(rr, cc):
+            if not inside(rr, cc) or (rr, cc) in lv.solid or src.is_water(rr, cc):
                 continue
             lv.objects[r * COLS + c] |= FLAG_TOWARDS[d]
             lv.objects[rr * COLS + cc] |= FLAG_TOWARDS[OPPOSITE[d]]
-    # the level's left edge
     for r in range(2, 38):
         lv.objects[r * COLS] |= WALL_LEFT
 
-    # cell codes
+
+def mark_codes(src, lv):
+    """The cell codes map: Santa's start, the penguins' spawns, the dolphins' zones."""
     for r in range(ROWS):
         for c in range(COLS):
-            ch = codes[r][c]
+            ch = src.codes[r][c]
             if ch == ".":
                 continue
             if ch == "S":
                 lv.start = (r, c)
             elif ch in CODE_CHARS:
-                set_code(r, c, CODE_CHARS[ch])
+                set_code(lv, r, c, CODE_CHARS[ch])
             else:
                 raise LevelError("unknown code %r at (%d, %d)" % (ch, r, c))
     if lv.start != START_CELL:
         raise LevelError("Santa's start must be marked S at %s" % (START_CELL,))
-    # store codes as signed high bytes in 16-bit cells
+
+
+def pack_cells(lv):
+    """Codes are stored as signed high bytes of 16-bit cells."""
     lv.objects = [((v + 0x8000) & 0xFFFF) - 0x8000 for v in lv.objects]
+
+
+def compile_level(path):
+    """The compiler's passes in order; each raises LevelError on a fault in the map."""
+    src = Source(read_sections(path))
+    lv = Level()
+    paint_ground(src, lv)
+    shore_cells = lay_shores(src, lv)
+    object_of = place_objects(src, lv, shore_cells)
+    wall_solids(src, lv, object_of)
+    mark_codes(src, lv)
+    pack_cells(lv)
     return lv
 
 

@@ -1,8 +1,9 @@
 """Which tile number of gfx/Tiles1.bmp means what, and where each tile's water lies.
 
 The map loader paints the water rectangles below into the collision picture by tile number,
-so the shore tiles are drawn to these exact rectangles. Both the tile painter and the level
-compiler import this file; README.md carries the same table for people.
+so the shore tiles are drawn to these exact rectangles. The tile painter and the level compiler
+import this file, and generate.py writes the game's copy of the water rectangles and the
+overlay pieces (src/world/TileTables.h) from it: change them here only.
 """
 
 SHEET_COLUMNS = 16
@@ -10,7 +11,7 @@ SHEET_ROWS = 8
 TILE = 32
 
 # Water rectangles (x1, x2, y1, y2), upper bounds exclusive, per tile number.
-_WATER_GROUPS = [
+WATER_GROUPS = [
     ((1, 48, 50, 92, 101), [(0, 32, 0, 32)]),
     ((2, 32, 93, 102, 109, 111), [(0, 15, 0, 32)]),
     ((7, 91, 99, 110, 112, 120), [(20, 32, 0, 32)]),
@@ -21,7 +22,7 @@ _WATER_GROUPS = [
     ((17, 28), [(0, 32, 0, 15), (0, 15, 0, 32)]),
     ((29, 121), [(0, 15, 0, 32), (0, 32, 16, 32)]),
 ]
-WATER_RECTS = {t: rects for tiles, rects in _WATER_GROUPS for t in tiles}
+WATER_RECTS = {t: rects for tiles, rects in WATER_GROUPS for t in tiles}
 
 # Shore tiles by which side(s) of the cell the sea lies on. Each side has several drawings with
 # the same water; the level compiler picks among them so the coast does not repeat.
@@ -75,7 +76,8 @@ SIGNPOST = 119                        # a wooden signpost (solid)
 SPARE_SNOW = (122, 123, 124, 125, 126, 127, 128)   # more plain snow drawings
 
 # Cell codes of the overlay pieces and the ground tile each one repeats, in overlay file order
-# (gfx/tileOver_01.png .. tileOver_11.png).
+# (OVERLAY_FILE numbered from 1, under gfx/).
+OVERLAY_FILE = "tileOver_%02d.png"
 OVERLAYS = [
     (40, FENCE),
     (41, TREE_BASE_GIFTS[0]),

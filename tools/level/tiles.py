@@ -806,4 +806,4 @@ def write(out_gfx):
     os.makedirs(out_gfx, exist_ok=True)
     sheet_image(tiles).save(os.path.join(out_gfx, "Tiles1.bmp"), "BMP")
     for i, o in enumerate(overlays):
-        o.img.save(os.path.join(out_gfx, "tileOver_%02d.png" % (i + 1)), "PNG", optimize=False)
+        o.img.save(os.path.join(out_gfx, M.OVERLAY_FILE % (i + 1)), "PNG", optimize=False)
