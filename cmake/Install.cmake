@@ -71,9 +71,10 @@ install(FILES ${CMAKE_BINARY_DIR}/package/${SANTA_APPSTREAM_ID}.metainfo.xml
 # repository's own licence files.
 function(santa_copyright_text file first_line out)
   file(READ ${file} text)
-  string(FIND "${text}" "${first_line}" at)
+  # The licence's own text starts on a line of its own with these words.
+  string(FIND "\n${text}" "\n${first_line}" at)
   if(at LESS 0)
-    message(FATAL_ERROR "${file} does not contain \"${first_line}\"")
+    message(FATAL_ERROR "${file} has no line starting \"${first_line}\"")
   endif()
   string(SUBSTRING "${text}" ${at} -1 text)
   string(REGEX REPLACE "\n+$" "" text "${text}")

@@ -173,6 +173,40 @@ TEST_F(Installed, AppStreamMetadataValidatesAndNamesTheChangelogsRelease)
     EXPECT_EQ(between(xml, "<release version=\"", "\""), version);
 }
 
+// The text of a standalone "License: NAME" paragraph of a Debian copyright file, its lines
+// un-indented and " ." turned back into empty lines.
+std::string licenceParagraph(const std::string& copyright, const std::string& name)
+{
+    const size_t at = copyright.find("\n\nLicense: " + name + "\n");
+    if (at == std::string::npos) return "";
+    std::istringstream in(copyright.substr(copyright.find('\n', at + 2) + 1));
+    std::string line, text;
+    while (std::getline(in, line) && !line.empty() && line[0] == ' ')
+        text += (line == " ." ? "" : line.substr(1)) + "\n";
+    return text;
+}
+
+TEST_F(Installed, CopyrightFileCarriesBothLicenceTextsInFull)
+{
+    const std::string copyright = readFile(prefix_ + "/share/doc/silent-santa/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    struct Licence {
+        const char* name;
+        const char* file;
+        const char* firstLine;
+    };
+    for (const Licence& l : {Licence{"Expat", "/LICENSE", "Permission is hereby granted"},
+                             Licence{"CC-BY-4.0", "/LICENSE-assets", "Attribution 4.0 International\n"}}) {
+        SCOPED_TRACE(l.name);
+        const std::string source = readFile(std::string(SANTA_SOURCE_DIR) + l.file);
+        const size_t start = ("\n" + source).find(std::string("\n") + l.firstLine);
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(licenceParagraph(copyright, l.name), source.substr(start));
+    }
+    // The font keeps its own licence, named and pointed to.
+    EXPECT_NE(copyright.find("License: OFL-1.1\n"), std::string::npos);
+}
+
 TEST_F(Installed, DataHoldsEveryFileOfTheRunFolderAndTheFontResolves)
 {
     std::set<std::string> installed;
