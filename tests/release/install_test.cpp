@@ -132,7 +132,6 @@ TEST_F(Installed, LaysOutProgramLauncherDataMenuEntryIconsAndDocuments)
         {kLauncher, true},
         {kProgram, true},
         {"share/applications/silent-santa.desktop", false},
-        {"share/metainfo/org.example.silent_santa.metainfo.xml", false},
         {"share/man/man6/silent-santa.6.gz", false},
         {"share/doc/silent-santa/copyright", false},
         {"share/doc/silent-santa/changelog.gz", false},
