@@ -18,8 +18,9 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xauth xdotool imagemagick x11-utils
   # asset generators: pictures (Pillow on Debian's own python3), MP3 encoding
   python3 python3-pil lame sox
-  # tests: a second reader of the music module's length; the package and menu-entry checks
-  openmpt123 dpkg-dev desktop-file-utils
+  # tests: a second reader of the music module's length; the package and menu-entry checks;
+  # the package's hardening flags, its lint and its software-centre metadata
+  openmpt123 dpkg-dev desktop-file-utils lintian appstream
   # make memcheck
   valgrind
 )

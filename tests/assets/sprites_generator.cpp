@@ -38,6 +38,13 @@ const std::set<std::string> kOwned = {
     "snowflake.png", "title.png",
 };
 
+// The desktop icons it makes, kept beside the package's other files.
+const std::string kIconFolder = "/tools/release/icons";
+const std::set<std::string> kIcons = {
+    "silent-santa-16.png", "silent-santa-32.png",  "silent-santa-48.png",
+    "silent-santa-64.png", "silent-santa-128.png", "silent-santa-256.png",
+};
+
 // The generator's exit status and what it wrote to its error stream.
 ShellResult runGenerator(const std::string& args)
 {
@@ -60,6 +67,7 @@ TEST(SpriteGenerator, ReproducesEveryCommittedPictureByteForByte)
     const std::string scratch = makeTempFolder("sprites-gen");
     ASSERT_FALSE(scratch.empty());
     const std::string out = scratch + "/assets/gfx";
+    const std::string icons = scratch + kIconFolder;
     const ShellResult run = runGenerator("--out " + scratch);
     ASSERT_EQ(run.status, 0) << run.output;
 
@@ -70,6 +78,13 @@ TEST(SpriteGenerator, ReproducesEveryCommittedPictureByteForByte)
         ASSERT_FALSE(committed.empty()) << name << " is not committed";
         EXPECT_TRUE(made == committed)
             << name << " differs from the committed picture: run tools/art/make_sprites.py and commit";
+    }
+    EXPECT_EQ(filesUnder(icons), kIcons);
+    for (const std::string& name : kIcons) {
+        const std::string committed = readFile(kSource + kIconFolder + "/" + name);
+        ASSERT_FALSE(committed.empty()) << name << " is not committed";
+        EXPECT_TRUE(readFile(icons + "/" + name) == committed)
+            << name << " differs from the committed icon: run tools/art/make_sprites.py and commit";
     }
     removeFolder(scratch);
 }
@@ -93,7 +108,8 @@ std::string brokenSourceName(const ::testing::TestParamInfo<BrokenSource>& info)
 {
     static const char* const names[] = {"RowTooWide",      "UnknownCharacter", "UnknownColour",
                                         "AlphaOutOfRange", "FrameNotClosed",   "FrameTwice",
-                                        "MissingTitleLetter"};
+                                        "MissingTitleLetter", "MissingIconFrame",
+                                        "IconFrameWrongSize"};
     return names[info.index];
 }
 
@@ -118,6 +134,7 @@ TEST_P(SpriteGeneratorRefuses, NamingFileAndLine)
     const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at + same, '\n'));
 
     const std::string out = scratch + "/assets/gfx";
+    const std::string icons = scratch + kIconFolder;
     const ShellResult run = runGenerator("--sources " + sources + " --out " + scratch);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(std::string(c.file) + ":"), std::string::npos) << run.output;
@@ -127,6 +144,7 @@ TEST_P(SpriteGeneratorRefuses, NamingFileAndLine)
             << run.output << " (expected line " << line << ")";
     }
     EXPECT_TRUE(filesUnder(out).empty()) << "nothing may be written from broken sources";
+    EXPECT_TRUE(filesUnder(icons).empty()) << "nothing may be written from broken sources";
     removeFolder(scratch);
 }
 
@@ -141,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSource{"dolphin.txt", "\nend\n", "\n", "not closed", false, true},
         BrokenSource{"santa.txt", "frame santa/santa_idle_02", "frame santa/santa_idle_01",
                      "defined twice", true},
-        BrokenSource{"title_font.txt", "frame glyph_A", "frame glyph_Z", "no glyph for 'A'", false}),
+        BrokenSource{"title_font.txt", "frame glyph_A", "frame glyph_Z", "no glyph for 'A'", false},
+        BrokenSource{"app_icon.txt", "frame icon_32", "frame icon_24", "frame 'icon_32' is missing", false},
+        BrokenSource{"app_icon.txt", "\n................................\nend", "\nend",
+                     "is 32 x 31, the 32 px icon needs 32 x 32", false, true}),
     brokenSourceName);
 
 } // namespace sprite_generator

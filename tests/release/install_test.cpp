@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/GameRunner.h"
@@ -39,6 +40,23 @@ std::set<std::string> runFolderData()
         if (rel != "silent-santa" && rel != "GameLog.txt") files.insert(rel);
     }
     return files;
+}
+
+// The text between the first `open` after `from` and the next `close`; "" when missing.
+std::string between(const std::string& text, const std::string& open, const std::string& close,
+                    size_t from = 0)
+{
+    const size_t start = text.find(open, from);
+    if (start == std::string::npos) return "";
+    const size_t end = text.find(close, start + open.size());
+    return end == std::string::npos ? "" : text.substr(start + open.size(), end - start - open.size());
+}
+
+// The version of the changelog's newest entry: "silent-santa (1.0.0) unstable; ...".
+std::string changelogVersion(const std::string& changelogGz)
+{
+    const ShellResult top = runShell("gzip -dc " + shellQuote(changelogGz) + " | head -n 1");
+    return top.status == 0 ? between(top.output, "silent-santa (", ")") : "";
 }
 
 // One install for the whole suite: installing is the slow part and every test reads it.
@@ -83,35 +101,109 @@ std::string Installed::root_, Installed::prefix_, Installed::installOutput_;
 int Installed::installStatus_ = -1;
 bool Installed::keep_ = false;
 
-TEST_F(Installed, LaysOutProgramLauncherDataMenuEntryAndIcon)
+// The width and height a PNG file's header declares; 0 x 0 when it is no PNG.
+std::pair<unsigned, unsigned> pngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    const auto be32 = [&](size_t at) {
+        return (static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 24) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+               (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    return {be32(16), be32(20)};
+}
+
+const unsigned kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+std::string iconPath(unsigned size)
+{
+    const std::string n = std::to_string(size);
+    return "share/icons/hicolor/" + n + "x" + n + "/apps/silent-santa.png";
+}
+
+TEST_F(Installed, LaysOutProgramLauncherDataMenuEntryIconsAndDocuments)
 {
     struct Expect {
         std::string path;
         bool executable;
     };
-    const Expect table[] = {
+    std::vector<Expect> table = {
         {kLauncher, true},
         {kProgram, true},
         {"share/applications/silent-santa.desktop", false},
-        {"share/icons/hicolor/48x48/apps/silent-santa.png", false},
+        {"share/man/man6/silent-santa.6.gz", false},
+        {"share/doc/silent-santa/copyright", false},
+        {"share/doc/silent-santa/changelog.gz", false},
     };
+    for (unsigned size : kIconSizes) table.push_back({iconPath(size), false});
     for (const Expect& e : table) {
         SCOPED_TRACE(e.path);
         const std::string path = prefix_ + "/" + e.path;
         ASSERT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(access(path.c_str(), X_OK) == 0, e.executable);
     }
-    // The icon is the 48 x 48 PNG its folder promises.
-    const std::string icon = readFile(prefix_ + "/share/icons/hicolor/48x48/apps/silent-santa.png");
-    ASSERT_GE(icon.size(), 24u);
-    EXPECT_EQ(icon.substr(1, 3), "PNG");
-    const auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(icon[at]) << 24) |
-               (static_cast<unsigned char>(icon[at + 1]) << 16) |
-               (static_cast<unsigned char>(icon[at + 2]) << 8) | static_cast<unsigned char>(icon[at + 3]);
+    // Each icon is the square PNG its folder promises.
+    for (unsigned size : kIconSizes) {
+        SCOPED_TRACE(iconPath(size));
+        EXPECT_EQ(pngSize(readFile(prefix_ + "/" + iconPath(size))), std::make_pair(size, size));
+    }
+}
+
+TEST_F(Installed, AppStreamMetadataValidatesAndNamesTheChangelogsRelease)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(prefix_ + "/share/metainfo"))
+        found.push_back(entry.path());
+    ASSERT_EQ(found.size(), 1u);
+    const std::string file = found.front().string();
+    const std::string xml = readFile(file);
+    // Software centres find the file by the component's id.
+    EXPECT_EQ(found.front().filename().string(), between(xml, "<id>", "</id>") + ".metainfo.xml");
+    EXPECT_NE(xml.find("<launchable type=\"desktop-id\">silent-santa.desktop</launchable>"),
+              std::string::npos);
+
+    const ShellResult validate = runShell("appstreamcli validate --no-net " + shellQuote(file));
+    EXPECT_EQ(validate.status, 0) << validate.output;
+
+    // The newest release it lists is the changelog's newest entry.
+    const std::string version = changelogVersion(prefix_ + "/share/doc/silent-santa/changelog.gz");
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(between(xml, "<release version=\"", "\""), version);
+}
+
+// The text of a standalone "License: NAME" paragraph of a Debian copyright file, its lines
+// un-indented and " ." turned back into empty lines.
+std::string licenceParagraph(const std::string& copyright, const std::string& name)
+{
+    const size_t at = copyright.find("\n\nLicense: " + name + "\n");
+    if (at == std::string::npos) return "";
+    std::istringstream in(copyright.substr(copyright.find('\n', at + 2) + 1));
+    std::string line, text;
+    while (std::getline(in, line) && !line.empty() && line[0] == ' ')
+        text += (line == " ." ? "" : line.substr(1)) + "\n";
+    return text;
+}
+
+TEST_F(Installed, CopyrightFileCarriesBothLicenceTextsInFull)
+{
+    const std::string copyright = readFile(prefix_ + "/share/doc/silent-santa/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    struct Licence {
+        const char* name;
+        const char* file;
+        const char* firstLine;
     };
-    EXPECT_EQ(be32(16), 48u);
-    EXPECT_EQ(be32(20), 48u);
+    for (const Licence& l : {Licence{"Expat", "/LICENSE", "Permission is hereby granted"},
+                             Licence{"CC-BY-4.0", "/LICENSE-assets", "Attribution 4.0 International\n"}}) {
+        SCOPED_TRACE(l.name);
+        const std::string source = readFile(std::string(SANTA_SOURCE_DIR) + l.file);
+        const size_t start = ("\n" + source).find(std::string("\n") + l.firstLine);
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(licenceParagraph(copyright, l.name), source.substr(start));
+    }
+    // The font keeps its own licence, named and pointed to.
+    EXPECT_NE(copyright.find("License: OFL-1.1\n"), std::string::npos);
 }
 
 TEST_F(Installed, DataHoldsEveryFileOfTheRunFolderAndTheFontResolves)
@@ -255,17 +347,25 @@ TEST_F(Installed, LauncherSaysWhatIsMissingWhenTheDataIsGone)
 
 // --- the Debian package ---------------------------------------------------------------------
 
+// Builds the .deb with CPack into `out`; its path, "" on failure (the reason in `log`).
+std::string buildDeb(const std::string& out, std::string& log)
+{
+    const ShellResult pack = runShell("cd " + shellQuote(out) + " && cpack -G DEB --config " +
+                             shellQuote(std::string(SANTA_BINARY_DIR) + "/CPackConfig.cmake"));
+    log = pack.output;
+    if (pack.status != 0) return "";
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb") return entry.path().string();
+    return "";
+}
+
 TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
 {
     const std::string out = makeTempFolder("deb");
     ASSERT_FALSE(out.empty());
-    const ShellResult pack = runShell("cd " + shellQuote(out) + " && cpack -G DEB --config " +
-                             shellQuote(std::string(SANTA_BINARY_DIR) + "/CPackConfig.cmake"));
-    ASSERT_EQ(pack.status, 0) << pack.output;
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(out))
-        if (entry.path().extension() == ".deb") deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << pack.output;
+    std::string log;
+    const std::string deb = buildDeb(out, log);
+    ASSERT_FALSE(deb.empty()) << log;
 
     const ShellResult fields = runShell("dpkg-deb -f " + shellQuote(deb) + " Package Section Depends");
     ASSERT_EQ(fields.status, 0) << fields.output;
@@ -293,14 +393,24 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
           "./usr/" + kData + "/audio/xmas_93.mod"}) {
         EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path;
     }
+    // The font link stays inside /usr, relative, as Debian wants links there.
     EXPECT_NE(contents.output.find("./usr/" + kData +
-                                   "/gfx/manaspc.ttf -> /usr/share/fonts/truetype/dotgothic16/"),
+                                   "/gfx/manaspc.ttf -> ../../../fonts/truetype/dotgothic16/"),
               std::string::npos);
 
-    // The package's own files, unpacked into a folder, start the game (the font link reaches
-    // the system's font, as it will once the package is installed).
     const std::string root = out + "/root";
     ASSERT_EQ(runShell("dpkg-deb -x " + shellQuote(deb) + " " + shellQuote(root)).status, 0);
+    // Software centres would list it: the metadata, its desktop entry and icons agree.
+    const ShellResult tree = runShell("appstreamcli validate-tree --no-net " + shellQuote(root));
+    EXPECT_EQ(tree.status, 0) << tree.output;
+
+    // The package's own files, unpacked into a folder, start the game. The font link leads to
+    // where the font package puts its font, so the same place in the folder links to it.
+    const std::string font = "/usr/" + kData + "/gfx/manaspc.ttf";
+    const fs::path systemFont = (fs::path(font).parent_path() / fs::read_symlink(root + font)).lexically_normal();
+    ASSERT_TRUE(fs::is_regular_file(systemFont)) << systemFont;
+    fs::create_directories(root + systemFont.parent_path().string());
+    fs::create_symlink(systemFont, root + systemFont.string());
     const std::string home = out + "/home";
     fs::create_directories(home);
     GameProcess game(out, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", root + "/usr/" + kLauncher);
@@ -311,6 +421,34 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
     ASSERT_TRUE(started);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readLines(run + "/GameLog.txt").back(), "Log:  PenguinSystem deleted succussfully");
+    if (!HasFailure()) removeFolder(out);
+}
+
+TEST(DebianPackage, LintianFindsNothingAndTheVersionIsTheChangelogs)
+{
+    const std::string out = makeTempFolder("lintian");
+    ASSERT_FALSE(out.empty());
+    std::string log;
+    const std::string deb = buildDeb(out, log);
+    ASSERT_FALSE(deb.empty()) << log;
+
+    // Errors and warnings, and the informational tags too: they are where lintian reports
+    // missing hardening and sections a stripped binary should not carry.
+    const ShellResult lint = runShell("lintian --display-info " + shellQuote(deb));
+    std::istringstream lines(lint.output);
+    std::string line, tags;
+    while (std::getline(lines, line))
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0 || line.rfind("I: ", 0) == 0)
+            tags += line + "\n";
+    EXPECT_TRUE(lint.status == 0 && tags.empty()) << "lintian (status " << lint.status << "):\n"
+                                                  << lint.output;
+
+    const ShellResult version = runShell("dpkg-deb -f " + shellQuote(deb) + " Version");
+    const std::string root = out + "/root";
+    ASSERT_EQ(runShell("dpkg-deb -x " + shellQuote(deb) + " " + shellQuote(root)).status, 0);
+    const std::string newest = changelogVersion(root + "/usr/share/doc/silent-santa/changelog.gz");
+    ASSERT_FALSE(newest.empty());
+    EXPECT_EQ(version.output, newest + "\n");
     if (!HasFailure()) removeFolder(out);
 }
 

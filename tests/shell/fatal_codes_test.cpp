@@ -127,4 +127,59 @@ TEST(FatalCodes, ReadmeTableListsEveryCodeWithItsExitStatus)
                                         << "), which the game never uses";
 }
 
+// The manual page's EXIT STATUS section lists statuses only (a code above 255 in words beside
+// its status): every status its tags name, and the tags it could not read.
+struct ManualStatuses {
+    std::multiset<int> statuses;
+    std::vector<std::string> unreadable;
+    bool found = false;
+};
+
+ManualStatuses readManualStatuses()
+{
+    ManualStatuses page;
+    const std::vector<std::string> lines =
+        testsupport::readLines(std::string(SANTA_SOURCE_DIR) + "/tools/release/silent-santa.6");
+    size_t i = 0;
+    while (i < lines.size() && lines[i] != ".SH EXIT STATUS") ++i;
+    if (i == lines.size()) return page;
+    page.found = true;
+    for (++i; i < lines.size() && lines[i].rfind(".SH", 0) != 0; ++i) {
+        if (lines[i] != ".TP" || i + 1 == lines.size()) continue;
+        // The tag: ".B 19", ".B 91 \(en 94" or ".BR 150 ", " 151".
+        std::string tag = lines[++i];
+        const size_t space = tag.find(' ');
+        tag = space == std::string::npos ? "" : tag.substr(space + 1);
+        std::string plain;
+        for (size_t k = 0; k < tag.size(); ++k) {
+            if (tag.compare(k, 4, "\\(en") == 0) {
+                plain += '-';
+                k += 3;
+            } else if (tag[k] != '"') {
+                plain += tag[k];
+            }
+        }
+        const auto numbers = numbersIn(plain);
+        if (!numbers) {
+            page.unreadable.push_back(lines[i]);
+            continue;
+        }
+        page.statuses.insert(numbers->begin(), numbers->end());
+    }
+    return page;
+}
+
+TEST(FatalCodes, ManualPageListsEveryExitStatusOnce)
+{
+    const ManualStatuses page = readManualStatuses();
+    ASSERT_TRUE(page.found) << "the manual page has no EXIT STATUS section";
+    EXPECT_TRUE(page.unreadable.empty()) << ::testing::PrintToString(page.unreadable);
+
+    // The launcher's own status when the installation is incomplete, beside the game's.
+    const int kLauncherIncomplete = 1;
+    std::multiset<int> expected = {kLauncherIncomplete};
+    for (const FatalCodeRow& row : FATAL_CODES) expected.insert(row.code % 256);
+    EXPECT_EQ(page.statuses, expected);
+}
+
 }  // namespace

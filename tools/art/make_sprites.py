@@ -2,7 +2,9 @@
 """Makes the game's sprites, HUD pictures, snowflake and title from the sources in sprites/.
 
     /usr/bin/python3 tools/art/make_sprites.py              rewrites the pictures under assets/gfx
-    /usr/bin/python3 tools/art/make_sprites.py --out ROOT   writes them under ROOT/assets/gfx instead
+                                                            and the desktop icons under tools/release/icons
+    /usr/bin/python3 tools/art/make_sprites.py --out ROOT   writes both under ROOT instead
+    --icons DIR writes the desktop icons under DIR instead of ROOT/tools/release/icons
     /usr/bin/python3 tools/art/make_sprites.py --list       prints the pictures it makes
     --sources DIR reads the text sources from DIR instead of tools/art/sprites
 
@@ -25,6 +27,10 @@ from PIL import Image  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 SHEETS = ["santa.txt", "penguin.txt", "icons.txt", "dolphin.txt", "footstep.txt", "snowflake.txt"]
+APP_ICON_SHEET = "app_icon.txt"
+# The desktop icon at each size: the frame it is made from and the whole factor it is enlarged by.
+APP_ICONS = {16: ("icon_16", 1), 32: ("icon_32", 1), 48: ("icon_santa", 1),
+             64: ("icon_32", 2), 128: ("icon_32", 4), 256: ("icon_32", 8)}
 TITLE_TEXT = "SILENT SANTA"
 TITLE_WIDTH = 1014   # drawn at x 133: this width centres it in the 1280 px window
 
@@ -344,6 +350,25 @@ def title(font):
     return out
 
 
+# ---------------------------------------------------------------------- desktop icons
+
+def app_icons(sheet, pictures):
+    """{size: picture}: each frame enlarged pixel for pixel, so the art stays crisp."""
+    frames = dict(pictures)
+    for frame in sheet.frames:
+        frames[frame] = sheet.image(frame)
+    icons = {}
+    for size, (frame, factor) in sorted(APP_ICONS.items()):
+        if frame not in frames:
+            raise pixelart.SourceError(sheet.path, 0, f"frame '{frame}' is missing")
+        img = frames[frame]
+        if img.size != (size // factor, size // factor) or size % factor:
+            raise pixelart.SourceError(sheet.path, 0, f"frame '{frame}' is {img.size[0]} x {img.size[1]}, "
+                                       f"the {size} px icon needs {size // factor} x {size // factor}")
+        icons[size] = img.resize((size, size), Image.NEAREST)
+    return icons
+
+
 # ---------------------------------------------------------------------- all of it
 
 def build(sources):
@@ -370,13 +395,23 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out", default=ROOT, help="the repository, or a folder laid out like it")
     parser.add_argument("--sources", default=os.path.join(HERE, "sprites"))
+    parser.add_argument("--icons", help="where the desktop icons go (default: tools/release/icons under --out)")
     parser.add_argument("--list", action="store_true")
     args = parser.parse_args(argv)
     try:
         pictures = build(args.sources)
+        icons = app_icons(pixelart.Sheet(os.path.join(args.sources, APP_ICON_SHEET)), pictures)
     except (pixelart.SourceError, OSError) as e:
         print(f"make_sprites: {e}", file=sys.stderr)
         return 1
+    icon_dir = args.icons or os.path.join(args.out, "tools", "release", "icons")
+    for size, icon in icons.items():
+        name = f"silent-santa-{size}.png"
+        if args.list:
+            print(os.path.join(os.path.relpath(icon_dir, args.out), name))
+            continue
+        os.makedirs(icon_dir, exist_ok=True)
+        pixelart.save_png(icon, os.path.join(icon_dir, name))
     for name in sorted(pictures):
         if args.list:
             print(name + ".png")
