@@ -134,7 +134,7 @@ bool PlayerInput::heldByAny(int keycode, const void* except) const
 {
     if (except != keyboardSource() && keyboard_[keycode]) return true;
     for (const auto& pad : pads_)
-        if (pad.first != source && pad.second.holds(keycode)) return true;
+        if (pad.first != except && pad.second.holds(keycode)) return true;
     return false;
 }
 
