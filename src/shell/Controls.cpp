@@ -27,9 +27,9 @@ PadLayout layoutOf(ALLEGRO_JOYSTICK* pad)
 }
 
 // Describes every pad plugged in now; returns their handles.
-std::vector<const void*> describePresentPads()
+std::vector<ALLEGRO_JOYSTICK*> describePresentPads()
 {
-    std::vector<const void*> present;
+    std::vector<ALLEGRO_JOYSTICK*> present;
     if (!al_is_joystick_installed()) return present;
     for (int i = 0; i < al_get_num_joysticks(); ++i) {
         ALLEGRO_JOYSTICK* pad = al_get_joystick(i);
@@ -50,8 +50,8 @@ void installPads(ALLEGRO_EVENT_QUEUE* queue)
         return;
     }
     al_register_event_source(queue, al_get_joystick_event_source());
-    for (const void* pad : describePresentPads()) {
-        const char* name = al_get_joystick_name(static_cast<ALLEGRO_JOYSTICK*>(const_cast<void*>(pad)));
+    for (ALLEGRO_JOYSTICK* pad : describePresentPads()) {
+        const char* name = al_get_joystick_name(pad);
         const std::string line = std::string("Gamepad: ") + (name ? name : "");
         writeLog(line.c_str(), 0);
     }
@@ -89,7 +89,8 @@ std::vector<ALLEGRO_EVENT> controlKeys(const ALLEGRO_EVENT& event)
     case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP: changes = input.padButton(pad.id, pad.button, false); break;
     case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION: {
         if (al_is_joystick_installed()) al_reconfigure_joysticks();
-        changes = input.keepPads(describePresentPads());
+        const std::vector<ALLEGRO_JOYSTICK*> present = describePresentPads();
+        changes = input.keepPads({present.begin(), present.end()});
         const std::string line = "Gamepads connected: " + std::to_string(input.padCount());
         writeLog(line.c_str(), 0);
         break;

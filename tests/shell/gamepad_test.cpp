@@ -12,6 +12,7 @@
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "support/GameHarness.h"
+#include "support/GameRunner.h"
 #include "support/PlayScript.h"
 #include "world/Map.h"
 
@@ -323,6 +324,7 @@ TEST_F(PadGameTest, PullingThePadOutMidGameLetsGoOfItsKeys)
     handleEvent(plainEvent(ALLEGRO_EVENT_JOYSTICK_CONFIGURATION));
     EXPECT_FALSE(gSanta->keyLeft);
     EXPECT_TRUE(gSanta->keyUp);  // the keyboard's key stays
+    EXPECT_EQ(readLines(game_->folder() + "/GameLog.txt").back(), "Log:  Gamepads connected: 0");
     EXPECT_EQ(gSanta->animMode, SANTA_RUNNING);
     game_->keyUp(ALLEGRO_KEY_UP);
     EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
