@@ -22,7 +22,8 @@ PadLayout layoutOf(ALLEGRO_JOYSTICK* pad)
     PadLayout layout;
     const int sticks = al_get_joystick_num_sticks(pad);
     for (int stick = 0; stick < sticks && stick < PAD_MAX_STICKS; ++stick)
-        if (al_get_joystick_stick_flags(pad, stick) & ALLEGRO_JOYFLAG_DIGITAL) layout.dpads.set(stick);
+        if (al_get_joystick_stick_flags(pad, stick) & ALLEGRO_JOYFLAG_DIGITAL)
+            layout.dpads.set(stick);
     return layout;
 }
 
@@ -84,9 +85,15 @@ std::vector<ALLEGRO_EVENT> controlKeys(const ALLEGRO_EVENT& event)
     case ALLEGRO_EVENT_KEY_UP:
         if (input.key(event.keyboard.keycode, event.type == ALLEGRO_EVENT_KEY_DOWN)) return {event};
         return {};
-    case ALLEGRO_EVENT_JOYSTICK_AXIS: changes = input.padAxis(pad.id, pad.stick, pad.axis, pad.pos); break;
-    case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN: changes = input.padButton(pad.id, pad.button, true); break;
-    case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP: changes = input.padButton(pad.id, pad.button, false); break;
+    case ALLEGRO_EVENT_JOYSTICK_AXIS:
+        changes = input.padAxis(pad.id, pad.stick, pad.axis, pad.pos);
+        break;
+    case ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN:
+        changes = input.padButton(pad.id, pad.button, true);
+        break;
+    case ALLEGRO_EVENT_JOYSTICK_BUTTON_UP:
+        changes = input.padButton(pad.id, pad.button, false);
+        break;
     case ALLEGRO_EVENT_JOYSTICK_CONFIGURATION: {
         if (al_is_joystick_installed()) al_reconfigure_joysticks();
         const std::vector<ALLEGRO_JOYSTICK*> present = describePresentPads();

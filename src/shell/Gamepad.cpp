@@ -24,7 +24,8 @@ constexpr int kButtonStart = 7;
 
 std::vector<KeyChange> PadReader::axis(int stick, int axis, float pos)
 {
-    const bool counted = stick == 0 || (stick > 0 && stick < PAD_MAX_STICKS && layout_.dpads[stick]);
+    const bool dpad = stick > 0 && stick < PAD_MAX_STICKS && layout_.dpads[stick];
+    const bool counted = stick == 0 || dpad;
     if (!counted || axis < 0 || axis > 1) return {};
     const unsigned before = heldKeys();
     int& held = direction_[stick][axis];

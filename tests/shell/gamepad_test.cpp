@@ -426,19 +426,21 @@ Track play(const std::vector<ScriptEvent>& events, bool pad)
             padEventsFor(events[next], padEvents);
             for (const ALLEGRO_EVENT& e : padEvents) {
                 handleEvent(e);
-                if (e.joystick.stick == 0) stick = e.joystick.pos;
+                const bool onStick = e.type == ALLEGRO_EVENT_JOYSTICK_AXIS && e.joystick.stick == 0;
+                if (onStick) stick = e.joystick.pos;
             }
         }
         if (pad) {
             // A held stick trembles a little; one at rest too, and the right stick wanders.
             const float tremor = tick % 2 ? 0.04f : -0.04f;
-            const float rest = stick >= PadReader::PRESS || stick <= -PadReader::PRESS ? stick * 0.93f : 0;
-            handleEvent(axisEvent(0, 0, rest + tremor));
+            const bool pushed = stick >= PadReader::PRESS || stick <= -PadReader::PRESS;
+            handleEvent(axisEvent(0, 0, (pushed ? stick * 0.93f : 0) + tremor));
             handleEvent(axisEvent(0, 1, tremor));
             handleEvent(axisEvent(1, tick % 3, tick % 50 / 25.0f - 1));
         }
         game.tick();
-        if (track.states.empty() || gameState != track.states.back()) track.states.push_back(gameState);
+        if (track.states.empty() || gameState != track.states.back())
+            track.states.push_back(gameState);
         track.xs.push_back(game.santaWorldX());
         track.ys.push_back(game.santaWorldY());
     }
