@@ -16,10 +16,6 @@ unsigned bitOf(int keycode)
     return 0;
 }
 
-constexpr int kButtonFish = 0;
-constexpr int kButtonBack = 6;
-constexpr int kButtonStart = 7;
-
 }  // namespace
 
 std::vector<KeyChange> PadReader::axis(int stick, int axis, float pos)
@@ -67,8 +63,8 @@ unsigned PadReader::heldKeys() const
         if (direction_[stick][1] < 0) keys |= bitOf(ALLEGRO_KEY_UP);
         if (direction_[stick][1] > 0) keys |= bitOf(ALLEGRO_KEY_DOWN);
     }
-    if (buttons_[kButtonFish]) keys |= bitOf(ALLEGRO_KEY_SPACE);
-    if (buttons_[kButtonBack] || buttons_[kButtonStart]) keys |= bitOf(ALLEGRO_KEY_ESCAPE);
+    if (buttons_[PAD_BUTTON_A]) keys |= bitOf(ALLEGRO_KEY_SPACE);
+    if (buttons_[PAD_BUTTON_BACK] || buttons_[PAD_BUTTON_START]) keys |= bitOf(ALLEGRO_KEY_ESCAPE);
     return keys;
 }
 

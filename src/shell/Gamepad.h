@@ -29,6 +29,10 @@ struct KeyChange {
 
 constexpr int PAD_MAX_STICKS = 16;
 constexpr int PAD_MAX_BUTTONS = 32;
+// The buttons that count, numbered as above.
+constexpr int PAD_BUTTON_A = 0;
+constexpr int PAD_BUTTON_BACK = 6;
+constexpr int PAD_BUTTON_START = 7;
 
 // Which of a pad's sticks are D-pads (digital sticks).
 struct PadLayout {

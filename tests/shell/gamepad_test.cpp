@@ -348,13 +348,13 @@ TEST_F(PadGameTest, StartScreenChoosesWithThePad)
     gameState = STATE_START_SCREEN;
     gSystem->fade = 1;
     gSystem->countdown = 0;
-    menuChoice = 1;
+    menuChoice = MENU_PLAY;
     int result = 99;
     EXPECT_FALSE(startScreenHandleEvent(axisEvent(kDpadStick, 1, 1), &result));
-    EXPECT_EQ(menuChoice, 2);
+    EXPECT_EQ(menuChoice, MENU_EXIT);
     EXPECT_FALSE(startScreenHandleEvent(axisEvent(kDpadStick, 1, 0), &result));
     EXPECT_FALSE(startScreenHandleEvent(axisEvent(0, 1, -0.8f), &result));
-    EXPECT_EQ(menuChoice, 1);
+    EXPECT_EQ(menuChoice, MENU_PLAY);
     EXPECT_FALSE(startScreenHandleEvent(buttonEvent(7, true), &result));  // Start: nothing
     EXPECT_EQ(gameState, STATE_START_SCREEN);
     EXPECT_TRUE(startScreenHandleEvent(buttonEvent(0, true), &result));
@@ -404,7 +404,7 @@ Track play(const std::vector<ScriptEvent>& events, bool pad)
     game.snowMoves = true;
     if (pad) {
         describePad(kPad, dpadAt(kDpadStick));
-        menuChoice = 1;
+        menuChoice = MENU_PLAY;
         int result = 0;
         startScreenHandleEvent(buttonEvent(0, true), &result);
         startScreenHandleEvent(buttonEvent(0, false), &result);
