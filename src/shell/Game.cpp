@@ -8,6 +8,7 @@
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
 #include "santa/Santa.h"
+#include "shell/Controls.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
 #include "shell/Hud.h"
@@ -21,6 +22,7 @@ void startUp()
     gSystem = new _System();
     gSystem->init();
     writeLog("Application started", 0);
+    installPads(gSystem->eventQueue);
 
     gSanta = new _Santa();
     gSanta->loadGraphics();
@@ -86,7 +88,9 @@ void composeFrame()
     gSystem->redraw = false;
 }
 
-void handleEvent(const ALLEGRO_EVENT& event)
+namespace {
+
+void handleOneEvent(const ALLEGRO_EVENT& event)
 {
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
@@ -102,10 +106,24 @@ void handleEvent(const ALLEGRO_EVENT& event)
     case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
         // Keys held while the window loses focus never send their release.
         gSanta->releaseKeys();
+        releaseControls();
         gSystem->redraw = false;
         break;
     default: gSystem->redraw = false; break;
     }
+}
+
+}  // namespace
+
+void handleEvent(const ALLEGRO_EVENT& event)
+{
+    // Keys and the pad reach the game as key events; a pad's stream of axis events must not
+    // cancel frames as other events do.
+    if (isControlEvent(event)) {
+        for (const ALLEGRO_EVENT& key : controlKeys(event)) handleOneEvent(key);
+        return;
+    }
+    handleOneEvent(event);
 }
 
 void shutDown()
@@ -125,6 +143,7 @@ void shutDown()
     gShaderSystem = nullptr;
     gPenguinSystem = nullptr;
     gSoundMusic = nullptr;
+    uninstallPads();
     al_uninstall_keyboard();
     al_uninstall_system();
 }

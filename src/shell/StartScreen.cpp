@@ -4,6 +4,7 @@
 #include "effects/SnowflakeSystem.h"
 #include "platform/Present.h"
 #include "santa/Santa.h"
+#include "shell/Controls.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
 #include "shell/Window.h"
@@ -41,9 +42,7 @@ void drawMenu(int chosen)
                             ALLEGRO_ALIGN_CENTRE, exit ? ">Exit<" : "Exit");
 }
 
-}  // namespace
-
-bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
+bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
 {
     switch (event.type) {
     case ALLEGRO_EVENT_TIMER: tick(); return false;
@@ -76,8 +75,22 @@ bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
             return false;
         default: return false;
         }
+    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: releaseControls(); return false;
     default: return false;
     }
+}
+
+}  // namespace
+
+bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
+{
+    // The pad chooses as the keys do: its events come back as key events.
+    if (isControlEvent(event)) {
+        for (const ALLEGRO_EVENT& key : controlKeys(event))
+            if (handleOneEvent(key, result)) return true;
+        return false;
+    }
+    return handleOneEvent(event, result);
 }
 
 void drawStartScreen()
