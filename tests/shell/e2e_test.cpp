@@ -199,7 +199,7 @@ TEST(GameRun, AFatalLineReachesStandardErrorToo)
         EXPECT_TRUE(result.exited);
         EXPECT_EQ(result.status, FATAL_DISPLAY);
         const std::vector<std::string> stderrLines = readLines(errors);
-        EXPECT_NE(std::find(stderrLines.begin(), stderrLines.end(), fatal), stderrLines.end())
+        EXPECT_TRUE(std::find(stderrLines.begin(), stderrLines.end(), fatal) != stderrLines.end())
             << "nothing about the display on standard error";
         const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
         if (writable || geteuid() == 0) {
