@@ -276,13 +276,14 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
     } else if (stream) {
         sound->stream = stream;
         // Allegro 5.2.8 sets a stream's play mode but reports failure, so the result tells
-        // nothing. The stream's own mixer is paused before anything is attached, or a paused
-        // start would be heard at once.
+        // nothing. Playing is set before attaching, or a paused start would be heard at once;
+        // a stream started paused decodes nothing until it is first resumed.
         al_set_audio_stream_playmode(stream, mode);
         sound->streamMixer =
             al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        sound->restartStream = startPaused;
         started = sound->streamMixer && al_set_mixer_playing(sound->streamMixer, !startPaused) &&
-                  al_set_audio_stream_playing(stream, true) &&
+                  al_set_audio_stream_playing(stream, !startPaused) &&
                   al_attach_audio_stream_to_mixer(stream, sound->streamMixer) &&
                   al_attach_mixer_to_mixer(sound->streamMixer, mixer);
     }

@@ -46,7 +46,7 @@ private:
     // stream itself would throw away the fragments already decoded but not yet heard, and
     // the music would skip them at every resume.
     ALLEGRO_MIXER* streamMixer = nullptr;
-    bool restartStream = false;  // stopped by a move while paused; plays again on resume
+    bool restartStream = false;  // kept stopped while paused (from the start, or after a move)
     bool looped = false;
     bool paused = false;
     bool held = false;  // the game still has this handle
