@@ -5,6 +5,7 @@
 //
 // Run from the run folder (it reads the shader sources there):
 //   lighting_bench                 Google Benchmark run, then a side-by-side summary
+//   lighting_bench --benchmark_filter=TwelveVsSixteen   the 12 light slots against 16 only
 //   lighting_bench --shots DIR     lit frames of a snowy test scene saved as PNGs in DIR
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -23,7 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -566,8 +569,96 @@ void BM_SnowDraw1050(benchmark::State& state)
     state.counters["drawn"] = visible;
 }
 
+// The lighting program with 16 light slots in place of its 12, side by side with the shipped
+// one on the same frames: a frame with each, in alternating order, every iteration. The
+// variant is the shipped source with four more slots (one more group of four). More slots
+// would let a level light more at once; each costs every pixel of every lit frame.
+std::string withSixteenSlots(std::string text, bool vertexStage)
+{
+    auto replaceAll = [&text](const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replaceAll("[3]", "[4]");
+    if (vertexStage) {
+        replaceAll("u[12]", "u[16]");
+        replaceAll("colour[12]", "colour[16]");
+        replaceAll("n < 12", "n < 16");
+        replaceAll("used < 12", "used < 16");
+        replaceAll("j < 3", "j < 4");
+    } else {
+        replaceAll("SLOTS(2)\n", "SLOTS(2)\n    SLOTS(3)\n");
+    }
+    return text;
+}
+
+_ShaderSystem* buildSixteenSlotProgram(Rig& rig)
+{
+    const fs::path folder = fs::path(workFolder) / "slots16";
+    fs::create_directories(folder);
+    for (const char* name : {"shader_vertex.glsl", "shader_lights.glsl", "shader_clear.glsl"}) {
+        std::ifstream in(fs::path(workFolder) / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string source = text.str();
+        if (std::strcmp(name, "shader_clear.glsl") != 0)
+            source = withSixteenSlots(source, std::strcmp(name, "shader_vertex.glsl") == 0);
+        std::ofstream(folder / name) << source;
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    al_set_target_backbuffer(rig.display);
+    auto* shaders = new _ShaderSystem();
+    shaders->init();
+    shaders->setupMapLights(&rig.scene->map);
+    shaders->setupPenguinLights(rig.penguins);
+    shaders->use(1);
+    shaders->enableLight(0);
+    shaders->setTint(0.3f);
+    shaders->useNoShader();
+    fs::current_path(previous);
+    return shaders;
+}
+
+double slots12Ms = 0, slots16Ms = 0, slots12CpuMs = 0, slots16CpuMs = 0;
+
+void BM_TwelveVsSixteenSlots(benchmark::State& state)
+{
+    Rig rig(kOptions[0]);
+    _ShaderSystem* twelve = rig.shaders;
+    _ShaderSystem* sixteen = buildSixteenSlotProgram(rig);
+    presentMakeCurrent(rig.display);
+    std::vector<double> times[2], cpu[2];
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (k + round) % 2;
+            rig.shaders = which == 0 ? twelve : sixteen;
+            rig.tick();
+            const Clock::time_point start = Clock::now();
+            const double cpuStart = cpuMs();
+            rig.frame(true);
+            times[which].push_back(msSince(start));
+            cpu[which].push_back(cpuMs() - cpuStart);
+        }
+        ++round;
+    }
+    rig.shaders = twelve;
+    delete sixteen;
+    slots12Ms = median(times[0]);
+    slots16Ms = median(times[1]);
+    slots12CpuMs = median(cpu[0]);
+    slots16CpuMs = median(cpu[1]);
+    state.counters["slots12_ms"] = slots12Ms;
+    state.counters["slots16_ms"] = slots16Ms;
+    state.counters["extra_pct"] = 100 * (slots16Ms / slots12Ms - 1);
+    state.counters["extra_cpu_pct"] = 100 * (slots16CpuMs / slots12CpuMs - 1);
+}
+
 void registerBenchmarks()
 {
+    benchmark::RegisterBenchmark("TwelveVsSixteenSlots", BM_TwelveVsSixteenSlots)
+        ->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int i = 0; i < 4; ++i) {
         benchmark::RegisterBenchmark("LitVsPassThrough", BM_LitVsPassThrough)
             ->Arg(i)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -583,6 +674,13 @@ void registerBenchmarks()
 
 void printSummary()
 {
+    if (slots12Ms > 0) {
+        std::printf("\nLit frame with the lighting program's 12 slots and with 16 (medians, side by side):\n"
+                    "  wall time: 12 slots %.2f ms, 16 slots %.2f ms: %+.1f %%\n"
+                    "  CPU time:  12 slots %.2f ms, 16 slots %.2f ms: %+.1f %%\n",
+                    slots12Ms, slots16Ms, 100 * (slots16Ms / slots12Ms - 1), slots12CpuMs, slots16CpuMs,
+                    100 * (slots16CpuMs / slots12CpuMs - 1));
+    }
     std::printf("\nLit frame against a pass-through copy, frames composed like the game's (medians):\n");
     std::printf("(ratio: pass-through frame time / lit frame time, by wall time and by the process's CPU time)\n");
     std::printf("(then the parts of a lit frame, each drained before the next: share of the frame, and ms;\n"

@@ -39,6 +39,7 @@ SoundHandle::~SoundHandle()
 {
     if (instance) al_destroy_sample_instance(instance);
     if (stream) al_destroy_audio_stream(stream);
+    if (streamMixer) al_destroy_mixer(streamMixer);
 }
 
 void SoundHandle::setVolume(float value)
@@ -58,7 +59,11 @@ void SoundHandle::setIsPaused(bool value)
 {
     paused = value;
     if (instance) al_set_sample_instance_playing(instance, !value);
-    if (stream) al_set_audio_stream_playing(stream, !value);
+    if (stream && !value && restartStream) {
+        al_set_audio_stream_playing(stream, true);
+        restartStream = false;
+    }
+    if (streamMixer) al_set_mixer_playing(streamMixer, !value);
 }
 
 bool SoundHandle::isPaused() const
@@ -76,7 +81,15 @@ void SoundHandle::setPlayPosition(double seconds)
         if (length > 0 && frame >= length) frame = length - 1;
         al_set_sample_instance_position(instance, frame);
     }
-    if (stream) al_seek_audio_stream_secs(stream, seconds);
+    if (stream) {
+        // What was decoded ahead belongs to the old position: stopping the stream drops it.
+        // A paused stream stays stopped until it is resumed, so nothing is decoded ahead of
+        // the new position meanwhile.
+        al_set_audio_stream_playing(stream, false);
+        al_seek_audio_stream_secs(stream, seconds);
+        if (paused) restartStream = true;
+        else al_set_audio_stream_playing(stream, true);
+    }
 }
 
 double SoundHandle::playPosition() const
@@ -263,10 +276,16 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
     } else if (stream) {
         sound->stream = stream;
         // Allegro 5.2.8 sets a stream's play mode but reports failure, so the result tells
-        // nothing. Playing is set before attaching, or a paused start would be heard at once.
+        // nothing. Playing is set before attaching, or a paused start would be heard at once;
+        // a stream started paused decodes nothing until it is first resumed.
         al_set_audio_stream_playmode(stream, mode);
-        started = al_set_audio_stream_playing(stream, !startPaused) &&
-                  al_attach_audio_stream_to_mixer(stream, mixer);
+        sound->streamMixer =
+            al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        sound->restartStream = startPaused;
+        started = sound->streamMixer && al_set_mixer_playing(sound->streamMixer, !startPaused) &&
+                  al_set_audio_stream_playing(stream, !startPaused) &&
+                  al_attach_audio_stream_to_mixer(stream, sound->streamMixer) &&
+                  al_attach_mixer_to_mixer(sound->streamMixer, mixer);
     }
     if (!started) {
         delete sound;

@@ -42,6 +42,11 @@ private:
 
     ALLEGRO_SAMPLE_INSTANCE* instance = nullptr;
     ALLEGRO_AUDIO_STREAM* stream = nullptr;
+    // A stream plays through a mixer of its own, which is what pausing stops: stopping the
+    // stream itself would throw away the fragments already decoded but not yet heard, and
+    // the music would skip them at every resume.
+    ALLEGRO_MIXER* streamMixer = nullptr;
+    bool restartStream = false;  // kept stopped while paused (from the start, or after a move)
     bool looped = false;
     bool paused = false;
     bool held = false;  // the game still has this handle

@@ -7,6 +7,7 @@
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
+#include "platform/StopSignal.h"
 #include "santa/Santa.h"
 #include "shell/Controls.h"
 #include "shell/GameFlow.h"
@@ -151,6 +152,10 @@ void shutDown()
 void runMainLoop()
 {
     while (gSystem->running) {
+        if (stopRequested()) {
+            gSystem->running = false;
+            break;
+        }
         if (gameState == STATE_START_SCREEN) runStartScreen();
         ALLEGRO_EVENT event;
         if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) handleEvent(event);

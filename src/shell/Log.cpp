@@ -16,6 +16,11 @@ void writeLog(const char* text, int code)
         std::fclose(file);
     }
     logStarted = true;
+    // A player who started the game from a terminal sees why it could not go on.
+    if (code != 0) {
+        std::fprintf(stderr, "FATAL:  %s\n", text);
+        std::fflush(stderr);
+    }
     if (code > 0) {
         std::exit(code);
     }

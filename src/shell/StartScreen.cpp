@@ -3,6 +3,7 @@
 #include "audio/SoundMusic.h"
 #include "effects/SnowflakeSystem.h"
 #include "platform/Present.h"
+#include "platform/StopSignal.h"
 #include "santa/Santa.h"
 #include "shell/Controls.h"
 #include "shell/Globals.h"
@@ -130,6 +131,10 @@ int runStartScreen()
 
     int result = -1;
     while (gSystem->running) {
+        if (stopRequested()) {
+            gSystem->running = false;
+            break;
+        }
         ALLEGRO_EVENT event;
         if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) {
             if (startScreenHandleEvent(event, &result)) return result;

@@ -1,7 +1,9 @@
+#include "platform/StopSignal.h"
 #include "shell/Game.h"
 
 int main()
 {
+    watchStopSignals();
     startUp();
     runMainLoop();
     shutDown();

@@ -5,8 +5,11 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
@@ -102,4 +105,142 @@ TEST(Heard, EngineAndSoundVolumesMultiply)
         const float heard = wav.peak(spacing * i, spacing * (i + 1)) / loudest;
         EXPECT_NEAR(heard, expected, 0.1f * expected);
     }
+}
+
+namespace {
+
+// The left channel of a WAV from frame `from`, `count` frames.
+std::vector<float> leftChannel(const Wav& wav, long from, long count)
+{
+    std::vector<float> out;
+    for (long i = from; i < from + count; ++i) {
+        const size_t at = static_cast<size_t>(i) * wav.channels;
+        out.push_back(at < wav.samples.size() ? wav.samples[at] : 0.0f);
+    }
+    return out;
+}
+
+// Where in `wav` (frames from..to) the piece fits best, and how well: the squared difference
+// over the piece's own energy, 0 for a perfect fit.
+std::pair<long, double> bestFit(const Wav& wav, const std::vector<float>& piece, long from, long to)
+{
+    double energy = 1e-12;
+    for (float v : piece) energy += static_cast<double>(v) * v;
+    long best = -1;
+    double bestError = 1e300;
+    for (long at = std::max(0L, from); at <= to; ++at) {
+        double error = 0;
+        for (size_t i = 0; i < piece.size() && error < bestError * energy; ++i) {
+            const size_t k = (static_cast<size_t>(at) + i) * wav.channels;
+            const double d = (k < wav.samples.size() ? wav.samples[k] : 0.0f) - piece[i];
+            error += d * d;
+        }
+        if (error / energy < bestError) {
+            bestError = error / energy;
+            best = at;
+        }
+    }
+    return {best, bestError};
+}
+
+// The longest run of silent frames between two frames: its first frame and its length.
+std::pair<long, long> longestSilence(const Wav& wav, long from, long to)
+{
+    long bestStart = -1, bestLength = 0, start = -1;
+    for (long i = from; i < to; ++i) {
+        bool silent = true;
+        for (int c = 0; c < wav.channels; ++c)
+            silent = silent && wav.samples[static_cast<size_t>(i) * wav.channels + c] == 0.0f;
+        if (silent && start < 0) start = i;
+        if ((!silent || i + 1 == to) && start >= 0) {
+            const long length = (silent ? i + 1 : i) - start;
+            if (length > bestLength) {
+                bestLength = length;
+                bestStart = start;
+            }
+            start = -1;
+        }
+    }
+    return {bestStart, bestLength};
+}
+
+}  // namespace
+
+// A pause in the music is heard to stop at some point of the tune, and the resume goes on from
+// that very point. The tune is first heard straight through from its start as the reference;
+// then it is rewound, played, paused and resumed, and the last sound before the pause and the
+// first after it are found in the reference. The rewound tune starts with the tune's start,
+// not with what had been decoded ahead before the rewind.
+TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
+{
+    const double referenceAt = 0.3, referenceFor = 3.5;
+    const double playAt = referenceAt + referenceFor + 0.7, playFor = 2.0, pauseFor = 1.0;
+    if (childRole() == "resume") {
+        startAudioLibrary();
+        _SoundMusic sound;
+        ASSERT_NE(sound.music, nullptr);
+        sleepSeconds(referenceAt);
+        sound.resumeMusic();
+        sleepSeconds(referenceFor);
+        sound.pauseMusic();
+        sound.rewindMusic();
+        sleepSeconds(playAt - referenceAt - referenceFor);
+        sound.resumeMusic();
+        sleepSeconds(playFor);
+        sound.pauseMusic();
+        sleepSeconds(pauseFor);
+        sound.resumeMusic();
+        sleepSeconds(1.0);
+        return;
+    }
+    TempWorkFolder dir("audio", kRunAudio);
+    Wav wav;
+    captureInChild("Heard.TheMusicResumesWhereItWasHeardToStop", "resume", &wav);
+    const long rate = wav.rate;
+    ASSERT_GE(wav.seconds(), playAt + playFor + pauseFor + 0.5);
+
+    // The output starts late by a little; every time below is taken from what was heard. The
+    // tune is heard from its start twice: first straight through, then after the rewind, once
+    // the silence between the two is over.
+    auto firstSound = [&wav](long from) {
+        for (long i = from; i < static_cast<long>(wav.samples.size() / wav.channels); ++i)
+            for (int c = 0; c < wav.channels; ++c)
+                if (wav.samples[static_cast<size_t>(i) * wav.channels + c] != 0.0f) return i;
+        return -1L;
+    };
+    const long referenceStart = firstSound(0);
+    ASSERT_GT(referenceStart, 0);
+    const auto [between, betweenLength] =
+        longestSilence(wav, referenceStart + static_cast<long>((referenceFor - 0.3) * rate),
+                       referenceStart + static_cast<long>((playAt - referenceAt + 0.3) * rate));
+    ASSERT_GE(betweenLength, 0.4 * rate) << "no silence after the first playing";
+    const long replayStart = between + betweenLength;
+    const auto [replayedAt, replayFit] = bestFit(wav, leftChannel(wav, replayStart, 1024),
+                                                 referenceStart - rate / 10, referenceStart + rate / 10);
+    EXPECT_LT(replayFit, 0.05) << "the rewound music does not begin like the tune";
+    EXPECT_NEAR(static_cast<double>(replayedAt - referenceStart) / rate, 0.0, 0.005);
+
+    // The pause: the longest silence well inside the second playing.
+    const auto [gapStart, gapLength] =
+        longestSilence(wav, replayStart + rate, replayStart + static_cast<long>((playFor + pauseFor + 0.4) * rate));
+    ASSERT_GE(gapLength, 0.6 * rate) << "no pause heard";
+    EXPECT_LE(gapLength, (pauseFor + 0.1) * rate);
+    const long gapEnd = gapStart + gapLength;
+
+    // The last sound before the pause, found in the reference near the same point of the tune.
+    const long piece = 1024;
+    const long before = gapStart - piece;
+    const long shift = replayStart - referenceStart;
+    const long slack = static_cast<long>(0.4 * rate);
+    const auto [stoppedAt, stopFit] =
+        bestFit(wav, leftChannel(wav, before, piece), before - shift - slack, before - shift + slack);
+    ASSERT_LT(stopFit, 0.05) << "the music before the pause is not the tune";
+    const long stopped = stoppedAt + piece;  // in the reference: the first frame not heard
+
+    // The first sound after the pause, found in the reference around that point.
+    const auto [resumedAt, resumeFit] =
+        bestFit(wav, leftChannel(wav, gapEnd, piece), stopped - slack, stopped + slack);
+    ASSERT_LT(resumeFit, 0.05) << "the music after the pause is not the tune";
+    const double skipped = static_cast<double>(resumedAt - stopped) / rate;
+    EXPECT_NEAR(skipped, 0.0, 0.005) << "the music skipped " << skipped << " s at the resume";
 }

@@ -289,6 +289,50 @@ TEST_F(PenguinTest, DrawsTheSpriteOfItsStateThenItsOverlayBeforeTheNextPenguin)
     al_destroy_bitmap(target);
 }
 
+// A penguin walking left is its picture mirrored, standing or walking; walking right, or on a
+// vertical patrol that began with no step sideways, it is not.
+TEST_F(PenguinTest, APenguinFacingLeftIsItsPictureMirrored)
+{
+    al_destroy_bitmap(system->idleSprites[1]);
+    system->idleSprites[1] = positionBitmap(40, 48);
+    al_destroy_bitmap(system->runningSprites[2]);
+    system->runningSprites[2] = positionBitmap(40, 48);
+    struct Case {
+        const char* what;
+        float endX, endY;
+        int steps;
+        bool mirrored;
+    } cases[] = {
+        {"walking right", 300, 100, 1, false},
+        {"walking left", 100, 100, 1, true},
+        {"standing at the end after walking left", 180, 100, 10, true},
+        {"walking down", 200, 200, 1, false},
+    };
+    ALLEGRO_BITMAP* target = solidBitmap(400, 300, al_map_rgb(7, 7, 7));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* penguin = new _Penguin(200, 100, c.endX, c.endY, 0, 0);
+        for (int i = 0; i < c.steps; ++i) penguin->update();
+        penguin->idleFrame = 1;
+        penguin->runFrame = 2;
+        system->penguins = {penguin};
+        al_set_target_bitmap(target);
+        al_clear_to_color(al_map_rgb(7, 7, 7));
+        system->draw(&map);
+        const int left = static_cast<int>(penguin->x), top = static_cast<int>(penguin->y);
+        for (int row : {0, 47})
+            for (int column : {0, 1, 20, 38, 39}) {
+                const int source = c.mirrored ? 39 - column : column;
+                EXPECT_EQ(pixelAt(target, left + column, top + row), positionColor(source, row))
+                    << "screen column " << column << ", row " << row;
+            }
+        delete penguin;
+        system->penguins.clear();
+    }
+    al_set_target_bitmap(nullptr);
+    al_destroy_bitmap(target);
+}
+
 TEST_F(PenguinTest, AMissingSpriteIsFatalWithCode977)
 {
     const char* const files[] = {"penguin_idle_01.png", "penguin_idle_03.png",

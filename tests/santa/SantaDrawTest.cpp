@@ -1,5 +1,6 @@
 // Drawing Santa (pixels read back from a memory bitmap; every fixture image is one colour,
 // 66 x 58) and the fatal loads of his images.
+#include <algorithm>
 #include <string>
 
 #include "santa/SantaFixture.h"
@@ -118,6 +119,70 @@ TEST_F(SantaDrawTest, TheDolphinRisesOutOfTheWaterLine)
         EXPECT_EQ(at(c.left + 10, water + c.rows), background);
         EXPECT_EQ(at(c.left + 59, water - 1), background);
     }
+}
+
+// Every picture of Santa and the dolphins that can be mirrored, drawn from stand-ins whose
+// pixels tell their column and row: facing left mirrors Santa whatever he does, the second
+// dolphin and its reflection are mirrored, and the reflection shows the lower rows of its
+// picture, starting at the water line.
+TEST_F(SantaDrawTest, MirroredPicturesShowTheirColumnsReversedAndTheRightRows)
+{
+    for (int slot : {int(SANTA_IMG_IDLE), SANTA_IMG_IDLE + 2, SANTA_IMG_RUN + 1, int(SANTA_IMG_FROZEN),
+                     int(SANTA_IMG_DOLPHIN), int(SANTA_IMG_DOLPHIN_REFLECTION)}) {
+        al_destroy_bitmap(santa->images[slot]);
+        const bool dolphin = slot == SANTA_IMG_DOLPHIN || slot == SANTA_IMG_DOLPHIN_REFLECTION;
+        santa->images[slot] = dolphin ? positionBitmap(59, 28) : positionBitmap(66, 58);
+    }
+    ALLEGRO_BITMAP* frozen = santa->images[SANTA_IMG_FROZEN];
+    ALLEGRO_BITMAP* clear = solidBitmap(66, 58, al_map_rgba(0, 0, 0, 0));
+
+    struct Case {
+        const char* what;
+        int anim, frame, facingLeft;
+        float freezeLevel;
+        bool clearOverlay;  // the frozen overlay see-through, so the sinking Santa shows
+        int dolphin;        // -1: no feeding
+        float progress;
+        // The picture expected on screen: its left and top edge, size, mirrored or not, and
+        // the first source row shown.
+        int left, top, width, height;
+        bool mirrored;
+        int firstRow;
+    } cases[] = {
+        {"idle, right", SANTA_IDLE, 2, 0, 0, false, -1, 0, 150, 100, 66, 58, false, 0},
+        {"idle, left", SANTA_IDLE, 2, 1, 0, false, -1, 0, 150, 100, 66, 58, true, 0},
+        {"running, left", SANTA_RUNNING, 1, 1, 0, false, -1, 0, 150, 100, 66, 58, true, 0},
+        {"sinking, left", SANTA_IDLE, 2, 1, 0.5f, true, -1, 0, 150, 129, 66, 29, true, 0},
+        {"frozen overlay, left", SANTA_IDLE, 2, 1, 0.5f, false, -1, 0, 150, 129, 66, 29, true, 0},
+        {"frozen overlay, right", SANTA_IDLE, 2, 0, 0.5f, false, -1, 0, 150, 129, 66, 29, false, 0},
+        {"first dolphin", SANTA_HOLDING_FISH, 0, 1, 0, false, 0, 1.0f, 70, 140, 59, 28, false, 0},
+        {"first reflection", SANTA_HOLDING_FISH, 0, 1, 0, false, 0, 0.5f, 70, 168, 59, 14, false, 14},
+        {"second dolphin", SANTA_HOLDING_FISH, 0, 0, 0, false, 1, 1.0f, 245, 140, 59, 28, true, 0},
+        {"second reflection", SANTA_HOLDING_FISH, 0, 0, 0, false, 1, 0.5f, 245, 168, 59, 14, true, 14},
+        {"second dolphin rising", SANTA_HOLDING_FISH, 0, 0, 0, false, 1, 0.25f, 245, 161, 59, 7, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        al_clear_to_color(al_map_rgb(7, 7, 7));
+        santa->animMode = c.anim;
+        santa->idleFrame = c.frame;
+        santa->runFrame = c.frame;
+        santa->facingLeft = c.facingLeft;
+        santa->freezeLevel = c.freezeLevel;
+        santa->images[SANTA_IMG_FROZEN] = c.clearOverlay ? clear : frozen;
+        santa->feeding = c.dolphin >= 0;
+        santa->dolphinIndex = std::max(c.dolphin, 0);
+        santa->feedProgress = c.progress;
+        santa->draw();
+        for (int row : {0, c.height / 2, c.height - 1})
+            for (int column : {0, 1, c.width / 3, c.width - 2, c.width - 1}) {
+                const int source = c.mirrored ? c.width - 1 - column : column;
+                EXPECT_EQ(at(c.left + column, c.top + row), positionColor(source, c.firstRow + row))
+                    << "screen column " << column << ", row " << row;
+            }
+    }
+    santa->images[SANTA_IMG_FROZEN] = frozen;
+    al_destroy_bitmap(clear);
 }
 
 TEST_F(SantaDrawTest, NoDolphinWhileNotFeeding)

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shell/FatalCodes.h"
 #include "support/GameRunner.h"
 #include "support/PictureFile.h"
 
@@ -140,6 +145,74 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
     const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
     EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
     if (!HasFailure()) removeFolder(folder);
+}
+
+// Ctrl+C in the terminal, or SIGTERM from a desktop logging out, ends the game as its close
+// button does, on the start screen and in play alike: every clean-up line, status 0, at once.
+TEST(GameRun, AStopSignalShutsDownCleanly)
+{
+    struct Case {
+        int signal;
+        bool inPlay;
+    } cases[] = {{SIGINT, false}, {SIGTERM, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.inPlay ? " in play" : " on the title"));
+        const std::string folder = makeRunFolder("signal");
+        ASSERT_FALSE(folder.empty());
+        PrivateDisplay screen;
+        ASSERT_TRUE(screen.ready());
+        GameProcess game(folder, {}, screen.name());
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+        sleepSeconds(0.5);
+        if (c.inPlay) {
+            game.key("space");  // Play: the music runs while the level fades in
+            sleepSeconds(1.5);
+        }
+        ASSERT_TRUE(game.running());
+        game.signal(c.signal);
+        const ChildResult result = game.wait(10);
+        EXPECT_TRUE(result.exited) << "the game did not end on the signal";
+        EXPECT_EQ(result.signal, 0) << "the signal killed the game instead of ending it";
+        EXPECT_EQ(result.status, 0);
+        const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+        EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), kNormalRun.back());
+        if (!HasFailure()) removeFolder(folder);
+    }
+}
+
+// Started from a terminal without a display, the game says why it ends on standard error as
+// well as in its log, even from a folder it cannot write to.
+TEST(GameRun, AFatalLineReachesStandardErrorToo)
+{
+    const std::string fatal = "FATAL:  Failed to create display...";
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable folder" : "read-only folder");
+        const std::string folder = makeRunFolder("nodisplay");
+        ASSERT_FALSE(folder.empty());
+        const std::string errors = folder + ".stderr";
+        if (!writable) chmod(folder.c_str(), 0555);
+        GameProcess game(folder, {"DISPLAY="}, "", "./silent-santa", errors);
+        const ChildResult result = game.wait(20);
+        chmod(folder.c_str(), 0755);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, FATAL_DISPLAY);
+        const std::vector<std::string> stderrLines = readLines(errors);
+        EXPECT_TRUE(std::find(stderrLines.begin(), stderrLines.end(), fatal) != stderrLines.end())
+            << "nothing about the display on standard error";
+        const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+        if (writable || geteuid() == 0) {
+            // The log is as it always was: one line, the same words.
+            EXPECT_EQ(log, std::vector<std::string>{fatal});
+        } else {
+            EXPECT_TRUE(log.empty());
+        }
+        if (!HasFailure()) {
+            removeFolder(folder);
+            removeFolder(errors);
+        }
+    }
 }
 
 // Missing and damaged files: tests/release/fault_table_test.cpp.

@@ -19,6 +19,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     started_ = nowSeconds();
     pid_ = fork();
     if (pid_ != 0) return;
+    // Opened before the change of folder, so a relative path means the same as to the caller.
+    if (!options.stderrFile.empty()) {
+        const int err = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0) _exit(127);
+        dup2(err, STDERR_FILENO);
+        close(err);
+    }
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(127);
     for (const std::string& assignment : options.env) {
         const size_t eq = assignment.find('=');
@@ -106,6 +113,11 @@ ChildResult ChildProcess::wait(double timeoutSeconds)
         sleepSeconds(0.01);
     }
     return result_;
+}
+
+void ChildProcess::signal(int signal)
+{
+    if (running()) kill(pid_, signal);
 }
 
 ChildResult ChildProcess::stop(int signal)

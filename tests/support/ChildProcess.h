@@ -27,6 +27,7 @@ struct ChildOptions {
     std::vector<std::string> env;    // NAME=value, added to ours
     bool hideStdout = false;         // to /dev/null instead of our own output
     bool hideStderr = false;
+    std::string stderrFile;          // standard error to this file (replaced) when not empty
 };
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
@@ -54,6 +55,8 @@ public:
     bool running();
     // Waits at most timeoutSeconds; a child still running then is killed (timedOut).
     ChildResult wait(double timeoutSeconds = kForever);
+    // Sends signal unless the child has ended already, without waiting for the end.
+    void signal(int signal);
     // Sends signal (unless it has ended already) and waits for the end.
     ChildResult stop(int signal = SIGKILL);
 

@@ -50,7 +50,8 @@ PrivateDisplay::~PrivateDisplay()
 }
 
 GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
-                         const std::string& display, const std::string& program)
+                         const std::string& display, const std::string& program,
+                         const std::string& stderrPath)
     : display_(display)
 {
     if (display_.empty() && getenv("DISPLAY")) display_ = getenv("DISPLAY");
@@ -58,6 +59,7 @@ GameProcess::GameProcess(const std::string& folder, const std::vector<std::strin
     options.folder = folder;
     options.env.push_back("DISPLAY=" + display_);
     options.env.insert(options.env.end(), env.begin(), env.end());
+    options.stderrFile = stderrPath;
     process_ = ChildProcess(program, {"silent-santa"}, options);
 }
 
@@ -78,6 +80,8 @@ bool GameProcess::screenshot(const std::string& path)
         "import -display " + display_ + " -window root " + path + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+void GameProcess::signal(int number) { process_.signal(number); }
 
 void GameProcess::key(const std::string& name) { xdotool(display_, "key", name); }
 void GameProcess::keyDown(const std::string& name) { xdotool(display_, "keydown", name); }

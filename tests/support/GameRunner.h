@@ -28,10 +28,11 @@ private:
 class GameProcess {
 public:
     // Starts program (./silent-santa by default) in folder, on the display named (or
-    // DISPLAY's when empty).
+    // DISPLAY's when empty); its standard error goes to the file stderrPath when given.
     explicit GameProcess(const std::string& folder, const std::vector<std::string>& env = {},
                          const std::string& display = "",
-                         const std::string& program = "./silent-santa");
+                         const std::string& program = "./silent-santa",
+                         const std::string& stderrPath = "");
     ~GameProcess();
 
     bool running() { return process_.running(); }
@@ -41,6 +42,9 @@ public:
     void keyUp(const std::string& name);
     // Asks the window manager's way for the window to close (the close button).
     bool closeWindow();
+    // Sends the game a signal, as Ctrl+C in its terminal (SIGINT) or a desktop logging out
+    // (SIGTERM) would.
+    void signal(int number);
     // Saves what the screen shows as a PNG; false if it could not.
     bool screenshot(const std::string& path);
     // Waits up to timeoutSeconds; kills the game if it is still running then (timedOut).

@@ -62,6 +62,26 @@ ALLEGRO_COLOR penguinSpriteColor(int index) { return al_map_rgb(10 + index * 20,
 ALLEGRO_COLOR overlayColor(int index) { return al_map_rgb(10 + index * 20, 50, 200); }
 ALLEGRO_COLOR tileColor(int tile) { return al_map_rgb(tile & 0xFF, 200, 100 + ((tile >> 8) & 0x7F)); }
 
+Rgb positionColor(int x, int y)
+{
+    return {static_cast<uint8_t>(40 + 3 * x), static_cast<uint8_t>(10 + 4 * y), 77};
+}
+
+ALLEGRO_BITMAP* positionBitmap(int width, int height)
+{
+    ALLEGRO_BITMAP* bitmap = solidBitmap(width, height, al_map_rgb(0, 0, 0));
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
+    al_set_target_bitmap(bitmap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = positionColor(x, y);
+            al_put_pixel(x, y, al_map_rgb(c.r, c.g, c.b));
+        }
+    al_restore_state(&state);
+    return bitmap;
+}
+
 ALLEGRO_BITMAP* makeTileSheet(int tileCount, int sheetColumns)
 {
     initAllegroWithoutDisplay();

@@ -53,6 +53,12 @@ ALLEGRO_COLOR overlayColor(int index);
 ALLEGRO_COLOR tileColor(int tile);
 Rgb rgbOf(ALLEGRO_COLOR color);
 
+// A memory bitmap in which every pixel tells where it lies: positionColor(x, y). Drawn
+// mirrored or from a part of it, the pixels on the target show which column and row went where.
+// Up to 70 x 60 pixels.
+ALLEGRO_BITMAP* positionBitmap(int width, int height);
+Rgb positionColor(int x, int y);
+
 // A tile sheet of solid tiles, tile t (from 1) in tileColor(t).
 ALLEGRO_BITMAP* makeTileSheet(int tileCount, int sheetColumns);
 

@@ -1,7 +1,8 @@
 """Compiles the level source (level.txt: terrain, objects and cell codes as three ASCII maps)
 into the two cell tables of the game, choosing shore, ice, path, forest and rock tiles from
 their neighbours so the map can be edited as plain text. compile_level runs the passes in
-order: paint the ground, lay the shores, place the objects, wall the solid cells, mark the codes.
+order: paint the ground, lay the shores, place the objects, wall the solid cells, mark the codes,
+and last the guards (guards.py).
 
     /usr/bin/python3 tools/level/levelc.py [level.txt] [LevelData.cpp]
 """
@@ -280,6 +281,9 @@ def compile_level(path):
     wall_solids(src, lv, object_of)
     mark_codes(src, lv)
     pack_cells(lv)
+    # Imported here, not at the top: the guards read this module's names.
+    import guards
+    guards.check(lv, LevelError)
     return lv
 
 

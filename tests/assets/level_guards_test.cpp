@@ -1,0 +1,112 @@
+// The level compiler's guards: an edit of the level that the game cannot light or that leaves
+// a wall Santa could cross stops the compiler with the place named. Each case is the shipped
+// level with one small edit, compiled by tools/level/levelc.py in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+
+namespace {
+
+struct Edit {
+    const char* section;
+    int row, column;
+    const char* text;  // written over the line from `column` on
+};
+
+// The shipped level.txt with the edits made.
+std::string editedLevel(const std::vector<Edit>& edits)
+{
+    std::ifstream in(std::string(SANTA_SOURCE_DIR) + "/tools/level/level.txt");
+    std::string out, line, section;
+    int row = -1;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            section = line.substr(1, line.size() - 2);
+            row = 0;
+        } else if (row >= 0 && !line.empty() && line[0] != ';') {
+            for (const Edit& e : edits)
+                if (section == e.section && row == e.row) line.replace(e.column, std::string(e.text).size(), e.text);
+            ++row;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Runs a Python snippet with tools/level on its path, in a scratch folder holding level.txt;
+// what it printed comes back with its exit status.
+testsupport::ShellResult runPython(const std::string& level, const std::string& script)
+{
+    const std::string folder = testsupport::makeTempFolder("guards");
+    if (folder.empty()) return {-1, "no scratch folder"};
+    testsupport::writeFile(folder + "/level.txt", level);
+    testsupport::writeFile(folder + "/run.py", "import sys\nsys.path.insert(0, '" +
+                                                   std::string(SANTA_SOURCE_DIR) + "/tools/level')\n" +
+                                                   script);
+    const testsupport::ShellResult result =
+        testsupport::runShell("cd '" + folder + "' && /usr/bin/python3 run.py");
+    testsupport::removeFolder(folder);
+    return result;
+}
+
+const char* const kCompile = "import levelc\n"
+                             "try:\n"
+                             "    levelc.compile_level('level.txt')\n"
+                             "except levelc.LevelError as e:\n"
+                             "    sys.exit(str(e))\n";
+
+TEST(LevelGuards, TheShippedLevelPasses)
+{
+    const testsupport::ShellResult shipped = runPython(editedLevel({}), kCompile);
+    EXPECT_EQ(shipped.status, 0) << shipped.output;
+}
+
+TEST(LevelGuards, AnEditTheGameCannotLightOrThatThinsAWallNamesThePlace)
+{
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        std::vector<const char*> expected;  // parts of the message
+    } cases[] = {
+        // A lamp (three L in a column) in the middle of the busiest view: one light more than
+        // the lighting program has slots.
+        {"a lamp too many",
+         {{"objects", 10, 49, "L"}, {"objects", 11, 49, "L"}, {"objects", 12, 49, "L"}},
+         {"lights can reach the window at scroll (", "slots: Santa, ", "lamp at cell (10, 49)"}},
+        // The pine wood at the left edge opened: Santa can walk onto the edge column, whose
+        // outer edge is a 4-pixel wall with nothing behind it.
+        {"the edge column opened", {{"terrain", 10, 0, "."}},
+         {"Santa can reach cell (10, 0), whose left edge is the edge of the map"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel(c.edits), kCompile);
+        EXPECT_NE(compiled.status, 0) << "the level compiled";
+        for (const char* part : c.expected)
+            EXPECT_NE(compiled.output.find(part), std::string::npos) << compiled.output;
+    }
+}
+
+// A wall between two cells flagged on one side only: the cell that lacks the flag is named.
+TEST(LevelGuards, AWallFlaggedOnOneSideOnlyNamesTheCellToFlag)
+{
+    // Cell (2, 8) is snow below the pine wood of (1, 8): both carry the wall between them.
+    const testsupport::ShellResult compiled = runPython(editedLevel({}), R"(import guards, levelc
+lv = levelc.compile_level('level.txt')
+assert lv.objects[1 * 80 + 8] & guards.WALL_BOTTOM and lv.objects[2 * 80 + 8] & guards.WALL_TOP
+lv.objects[2 * 80 + 8] &= ~guards.WALL_TOP
+guards.check(lv, SystemExit)
+)");
+    EXPECT_NE(compiled.status, 0);
+    EXPECT_NE(compiled.output.find("the wall between cells (2, 8) and (1, 8) is 4 pixels thick, beside "
+                                   "cell (2, 8) that Santa can reach: flag cell (2, 8) as well"),
+              std::string::npos)
+        << compiled.output;
+}
+
+}  // namespace

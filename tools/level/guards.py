@@ -1,0 +1,149 @@
+"""Checks a compiled level against limits of the game that no picture of the level shows, so an
+edit of level.txt fails at once with the place named:
+
+- lights: no more lights reach the window than the lighting program has slots for, at any
+  camera position, with the penguins anywhere on their patrols (a light past the last slot is
+  simply not drawn: a lamp would go dark as the camera moves);
+- walls: every wall edge beside a cell Santa can reach is 8 pixels thick, flagged on both
+  sides. Where the camera scrolls, Santa moves up to about 8.2 pixels in one tick, which
+  carries his feet through a 4-pixel wall.
+
+levelc.compile_level runs check() as its last pass.
+"""
+
+import math
+import os
+import re
+
+import levelc as L
+import tilemap as M
+
+ROWS, COLS, CELL = L.ROWS, L.COLS, M.TILE
+WALL_TOP, WALL_LEFT, WALL_BOTTOM, WALL_RIGHT = L.WALL_TOP, L.WALL_LEFT, L.WALL_BOTTOM, L.WALL_RIGHT
+# WINDOW_WIDTH x WINDOW_HEIGHT (src/shell/Window.h); the camera stops 760 px above the map's foot.
+WINDOW_W, WINDOW_H = 1280, 720
+MAX_SCROLL_X, MAX_SCROLL_Y = COLS * CELL - WINDOW_W, ROWS * CELL - 760
+SIDES = ((WALL_TOP, -1, 0, WALL_BOTTOM, "top"), (WALL_BOTTOM, 1, 0, WALL_TOP, "bottom"),
+         (WALL_LEFT, 0, -1, WALL_RIGHT, "left"), (WALL_RIGHT, 0, 1, WALL_LEFT, "right"))
+FULL_WATER = set(M.SEA)
+START_CELL = L.START_CELL
+
+# The light powers the game gives: Santa's in src/shell/GameFlow.cpp, MAP_LIGHT_POWER and
+# PENGUIN_LIGHT_POWER in src/effects/ShaderSystem.cpp.
+SANTA_POWER, LAMP_POWER, PENGUIN_POWER = 60, 150, 130
+LAMP_CODES = (105, 106)
+# Patrol end of each penguin spawn code, in cells from its start (src/penguins).
+PATROLS = {20: (0, 11), 21: (0, 14), 22: (0, 8), 23: (0, 10), 24: (7, 0), 25: (7, 0)}
+
+SHADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                      "shader_vertex.glsl")
+
+
+def shader_limits(path=SHADER):
+    """The lighting program's slot count and reach per unit of power, read from its source."""
+    with open(path, encoding="ascii") as f:
+        text = f.read()
+    slots = re.search(r"\bused < (\d+)\)", text)
+    reach = re.search(r"REACH_PER_POWER = ([0-9.]+);", text)
+    if not slots or not reach:
+        raise ValueError("%s: no slot count or reach factor found" % path)
+    return int(slots.group(1)), float(reach.group(1))
+
+
+def lights(lv, reach_per_power):
+    """Every light of the level but Santa's as (name, box, reach): the box (x1, y1, x2, y2) in
+    world pixels holds every place the light can be, a point for a lamp, the patrol for a
+    penguin."""
+    found = []
+    for r in range(ROWS):
+        for c in range(COLS):
+            k = lv.code(r, c)
+            if k in LAMP_CODES:
+                x, y = c * CELL + 20, r * CELL + 20
+                found.append(("lamp at cell (%d, %d)" % (r, c), (x, y, x, y), LAMP_POWER * reach_per_power))
+            elif k in PATROLS:
+                dr, dc = PATROLS[k]
+                x, y = c * CELL + 20, r * CELL + 45
+                found.append(("penguin %d from cell (%d, %d)" % (k - 20, r, c),
+                              (x, y, x + dc * CELL, y + dr * CELL), PENGUIN_POWER * reach_per_power))
+    return found
+
+
+def check_lights(lv, slots, reach_per_power):
+    """Fails at the first camera position (whole pixels) where more lights can reach the window
+    than there are slots. Santa's light is always in the window. A light reaches the window
+    when its distance to the window is below its reach; the guard adds a pixel to every reach,
+    so that the cameras between whole pixels are covered as well."""
+    found = lights(lv, reach_per_power)
+    for sx in range(MAX_SCROLL_X + 1):
+        # For this column of cameras, each light reaches the window over one range of scrollY.
+        starts = [0] * (MAX_SCROLL_Y + 2)
+        spans = []
+        for name, (x1, y1, x2, y2), reach in found:
+            reach += 1.0
+            dx = max(sx - x2, 0, x1 - (sx + WINDOW_W))
+            if dx >= reach:
+                continue
+            h = math.sqrt(reach * reach - dx * dx)
+            lo = max(0, math.floor(y1 - WINDOW_H - h) + 1)
+            hi = min(MAX_SCROLL_Y, math.ceil(y2 + h) - 1)
+            if lo <= hi:
+                starts[lo] += 1
+                starts[hi + 1] -= 1
+                spans.append((lo, hi, name))
+        count = 1  # Santa
+        for sy in range(MAX_SCROLL_Y + 1):
+            count += starts[sy]
+            if count > slots:
+                names = [name for lo, hi, name in spans if lo <= sy <= hi]
+                return ("%d lights can reach the window at scroll (%d, %d), the lighting program has "
+                        "%d slots: Santa, %s" % (count, sx, sy, slots, ", ".join(names)))
+    return None
+
+
+def reachable(lv):
+    """The cells Santa can walk to from his start: through edges without a wall flag on either
+    side, onto cells that are not all sea."""
+    seen = {START_CELL}
+    todo = [START_CELL]
+    while todo:
+        r, c = todo.pop()
+        for flag, dr, dc, opposite, _ in SIDES:
+            rr, cc = r + dr, c + dc
+            if not (0 <= rr < ROWS and 0 <= cc < COLS) or (rr, cc) in seen:
+                continue
+            if lv.flags(r, c) & flag or lv.flags(rr, cc) & opposite:
+                continue
+            if lv.ground[rr * COLS + cc] in FULL_WATER:
+                continue
+            seen.add((rr, cc))
+            todo.append((rr, cc))
+    return seen
+
+
+def check_walls(lv):
+    """Fails at the first wall edge beside a cell Santa can reach that is flagged on one side
+    only (4 pixels), naming the cell and the side to flag."""
+    for r, c in sorted(reachable(lv)):
+        for flag, dr, dc, opposite, side in SIDES:
+            rr, cc = r + dr, c + dc
+            here = bool(lv.flags(r, c) & flag)
+            inside = 0 <= rr < ROWS and 0 <= cc < COLS
+            there = inside and bool(lv.flags(rr, cc) & opposite)
+            if here == there:
+                continue
+            if not inside:
+                return "Santa can reach cell (%d, %d), whose %s edge is the edge of the map" % (r, c, side)
+            missing = (r, c) if there else (rr, cc)
+            return ("the wall between cells (%d, %d) and (%d, %d) is 4 pixels thick, beside cell "
+                    "(%d, %d) that Santa can reach: flag cell (%d, %d) as well"
+                    % ((r, c, rr, cc, r, c) + missing))
+    return None
+
+
+def check(lv, error=ValueError):
+    """Raises `error` with the first problem found."""
+    slots, reach_per_power = shader_limits()
+    for problem in (check_lights(lv, slots, reach_per_power), check_walls(lv)):
+        if problem:
+            raise error(problem)
