@@ -60,7 +60,7 @@ void startUp()
     gameState = STATE_START_SCREEN;
 }
 
-void composeFrame()
+void drawFrame()
 {
     presentDrawNowhere();
     gSystem->targetImgBuffer();
@@ -81,7 +81,11 @@ void composeFrame()
     drawHud();
     if (gSystem->fade > 0) gSystem->drawFade();
     drawMessages();
+}
 
+void composeFrame()
+{
+    drawFrame();
     presentFrame(gWindowDC);
     gSystem->redraw = false;
 }
