@@ -61,6 +61,8 @@ public:
         fedSincePlay_ = 0;
         ticksSincePlay_ = 0;
         playingFor_ = 0;
+        stoodX_ = gMap->scrollX + gSanta->x;
+        stoodY_ = gMap->scrollY + gSanta->y;
         heard();
     }
 
@@ -72,6 +74,9 @@ public:
         if (from != to && ticksSincePlay_ <= idleAfterPlay &&
             (to == STATE_SPOTTED || to == STATE_FREEZING || to == STATE_FEEDING))
             fail("by itself after Play: " + pair(from, to));
+        if (ticksSincePlay_ <= idleAfterPlay &&
+            (gMap->scrollX + gSanta->x != stoodX_ || gMap->scrollY + gSanta->y != stoodY_))
+            fail("Santa moves by himself after Play");
         if (from != STATE_FEEDING && to == STATE_FEEDING) {
             const int code = gSanta->cellCode(gMap);
             const bool atSought = (code == 10 && gSanta->dolphinIndex == 0) ||
@@ -135,6 +140,7 @@ private:
     int fedSincePlay_ = 0;
     int ticksSincePlay_ = 0;
     int playingFor_ = 0;
+    float stoodX_ = 0, stoodY_ = 0;
     bool alarm_ = false;
     bool music_ = false;
 };
@@ -174,6 +180,8 @@ const char* actionName(Action a)
     }
     return "";
 }
+
+void PrintTo(Action a, std::ostream* os) { *os << actionName(a); }
 
 using Crossing = std::tuple<Moment, Action>;
 
