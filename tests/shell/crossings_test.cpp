@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "penguins/Penguin.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
@@ -90,7 +91,7 @@ public:
             fail("victory after " + std::to_string(fedSincePlay_) + " dolphins fed");
         if (to == STATE_PLAYING) {
             for (const _Penguin* p : gPenguinSystem->penguins)
-                if (p->patrolPhase == 10) fail("a penguin stays alarmed in play");
+                if (p->patrolPhase == PATROL_ALARMED) fail("a penguin stays alarmed in play");
             // The world is seen again soon after the game (re)starts.
             if (++playingFor_ > 205 && gSystem->fade > 0) fail("the world stays dark in play");
         } else {

@@ -40,7 +40,8 @@ void santaOnCell(GameHarness& game, int code)
     for (int r = 0; r < gMap->rows; ++r)
         for (int c = 0; c < gMap->columns; ++c)
             if (gMap->cellCode(r, c) == code) {
-                game.placeSantaAtWorld(c * 32.0f + 16 - 32, r * 32.0f + 16 - 59);
+                game.placeSantaAtWorld(c * TILE_SIZE + TILE_SIZE / 2 - SANTA_FEET_X,
+                                       r * TILE_SIZE + TILE_SIZE / 2 - SANTA_FEET_Y);
                 return;
             }
     FAIL() << "no cell with code " << code;
@@ -591,7 +592,7 @@ TEST_P(EscapeThenPlayTest, StartsAGameWithNothingOfTheOldOnePending)
         for (_Penguin* p : gPenguinSystem->penguins) {
             EXPECT_EQ(p->x, p->startX);
             EXPECT_EQ(p->y, p->startY);
-            EXPECT_EQ(p->patrolPhase, 0);
+            EXPECT_EQ(p->patrolPhase, PATROL_AT_START);
         }
     }
 
