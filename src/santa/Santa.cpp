@@ -218,8 +218,11 @@ void _Santa::handleKey(const ALLEGRO_EVENT& event)
 
 void _Santa::releaseKeys()
 {
+    // A feeding Santa hears no keys, so none is held for him.
+    if (feeding) return;
     keyLeft = keyRight = keyUp = keyDown = false;
-    if (animMode != SANTA_HOLDING_FISH) animMode = SANTA_IDLE;
+    // Space's release never comes either: he lowers the fish.
+    animMode = SANTA_IDLE;
 }
 
 void _Santa::update(_Map* map, int snowflakeCount, bool movementEnabled)

@@ -84,7 +84,7 @@ public:
 
     void loadGraphics();
     void handleKey(const ALLEGRO_EVENT& event);
-    // Forgets every held arrow key (the window lost focus, so their releases never come).
+    // Forgets every held key, Space too (the window lost focus, so their releases never come).
     void releaseKeys();
     void update(_Map* map, int snowflakeCount, bool movementEnabled);
     void draw();

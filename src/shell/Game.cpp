@@ -63,7 +63,7 @@ void startUp()
     gameState = STATE_START_SCREEN;
 }
 
-void composeFrame()
+void drawFrame()
 {
     presentDrawNowhere();
     gSystem->targetImgBuffer();
@@ -84,7 +84,11 @@ void composeFrame()
     drawHud();
     if (gSystem->fade > 0) gSystem->drawFade();
     drawMessages();
+}
 
+void composeFrame()
+{
+    drawFrame();
     presentFrame(gWindowDC);
     gSystem->redraw = false;
 }

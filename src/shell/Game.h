@@ -11,6 +11,8 @@ void startUp();
 void handleEvent(const ALLEGRO_EVENT& event);
 // The world into the off-screen buffer, lit onto the window, the unlit layers on top, shown.
 void composeFrame();
+// All of composeFrame but showing it: the frame is left in the window's back buffer.
+void drawFrame();
 // The main loop, until the window is closed or Exit is chosen.
 void runMainLoop();
 // Deletes the objects in their fixed order and shuts the library down.

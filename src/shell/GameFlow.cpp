@@ -42,16 +42,37 @@ void putSantaAtStart()
     gSanta->y = SANTA_START_Y;
 }
 
-void respawn()
+// A feeding counted or under way belongs to the life that found the dolphin: carried over,
+// it would finish at the start point, or be credited to the next dolphin sought.
+void forgetFeeding()
+{
+    gSanta->feeding = false;
+    gSanta->feedDone = false;
+    gSanta->feedTick = 0;
+    gSanta->feedProgress = 0;
+    gSanta->dolphinTicks = 0;
+}
+
+// Santa, the camera, the footprints and the penguins as a new life finds them.
+void resetWorld()
 {
     putSantaAtStart();
-    gSystem->fade = 1;
-    gameState = STATE_PLAYING;
+    gSanta->vx = 0;
+    gSanta->vy = 0;
     gSanta->clearFootsteps();
     gPenguinSystem->reset();
     // A fall into the sea in the same tick as an alarm would otherwise freeze Santa on the
     // first tick back on dry land.
     gSanta->inSea = false;
+    gSanta->freezeLevel = 0;
+    forgetFeeding();
+}
+
+void respawn()
+{
+    resetWorld();
+    gSystem->fade = 1;
+    gameState = STATE_PLAYING;
 }
 
 void freezeMotion()
@@ -70,6 +91,9 @@ void tickPlaying()
 
     if (gSanta->feeding) {
         gameState = STATE_FEEDING;
+        // The snow would stream on with the camera's last step while the world stands still.
+        gMap->scrollDeltaX = 0;
+        gMap->scrollDeltaY = 0;
         gSoundMusic->pauseMusic();
         gSoundMusic->playSuccess();
     }
@@ -273,5 +297,18 @@ void leaveForStartScreen()
     if (gameState == STATE_SPOTTED) gSoundMusic->stopPeng();
     gSoundMusic->pauseMusic();
     gSoundMusic->rewindMusic();
+    // Nothing of the interrupted game may be left pending for the next one's first ticks.
+    if (gameState == STATE_PLAYING) {
+        // From play Santa waits where he stood; he would otherwise coast on with no key held.
+        gSanta->vx = 0;
+        gSanta->vy = 0;
+        forgetFeeding();
+    } else if (gameState != STATE_START_SCREEN) {
+        // An alarm, a fall or a rescue left half done: the next game starts as after a respawn.
+        resetWorld();
+    }
+    // The title snow would drift with the camera's last step.
+    gMap->scrollDeltaX = 0;
+    gMap->scrollDeltaY = 0;
     gameState = STATE_START_SCREEN;
 }

@@ -120,14 +120,19 @@ void composeStartScreenFrame()
     gSystem->redraw = false;
 }
 
-int runStartScreen()
+void enterStartScreen()
 {
-    presentSettle();
-    al_start_timer(gSystem->timer);
     gSystem->fade = 1;
     gSystem->countdown = 0;
     gSanta->dolphinIndex = 0;
     gSystem->running = true;
+}
+
+int runStartScreen()
+{
+    presentSettle();
+    al_start_timer(gSystem->timer);
+    enterStartScreen();
 
     int result = -1;
     while (gSystem->running) {

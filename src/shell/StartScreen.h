@@ -6,6 +6,10 @@
 // chosen (the game state is then playing), -1 on Exit or a closed window.
 int runStartScreen();
 
+// The screen's state on every visit: the fade-in begins, and the next game seeks the first
+// dolphin.
+void enterStartScreen();
+
 // The start screen's reaction to one event; true when the screen is done. Split out so the
 // menu can be driven without a window.
 bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result);

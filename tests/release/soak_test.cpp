@@ -225,15 +225,6 @@ private:
     bool wantsExit_ = false;
 };
 
-// What runStartScreen does on entry, before its loop (its loop waits on the real timer).
-void enterStartScreen()
-{
-    gSystem->fade = 1;
-    gSystem->countdown = 0;
-    gSanta->dolphinIndex = 0;
-    gSystem->running = true;
-}
-
 TEST(Soak, RandomPlayReachesEveryStateAndKeepsTheWorldInBounds)
 {
     const long ticks = envLong("SANTA_SOAK_TICKS", 15000);
@@ -265,6 +256,7 @@ TEST(Soak, RandomPlayReachesEveryStateAndKeepsTheWorldInBounds)
         const int before = gameState;
         if (gameState == STATE_START_SCREEN) {
             if (!inStartScreen) {
+                // As runStartScreen enters, without its loop (which waits on the real timer).
                 enterStartScreen();
                 player.enterStartScreen();
             }

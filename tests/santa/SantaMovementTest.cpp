@@ -83,7 +83,7 @@ TEST_F(SantaTest, ReleaseOfSpaceShowsSantaIdleEvenWithAnArrowFlagSet)
     EXPECT_EQ(santa->animMode, SANTA_IDLE);
 }
 
-TEST_F(SantaTest, ReleaseKeysForgetsTheArrowsButNotTheFish)
+TEST_F(SantaTest, ReleaseKeysForgetsTheArrowsAndSpaceButNotAFeeding)
 {
     key(DOWN, K_RIGHT);
     key(DOWN, K_UP);
@@ -92,6 +92,12 @@ TEST_F(SantaTest, ReleaseKeysForgetsTheArrowsButNotTheFish)
     EXPECT_EQ(santa->animMode, SANTA_IDLE);
 
     key(DOWN, K_SPACE);
+    santa->releaseKeys();
+    EXPECT_EQ(santa->animMode, SANTA_IDLE);
+
+    // While he feeds a dolphin no key reaches him, so none is let go either.
+    key(DOWN, K_SPACE);
+    santa->feeding = true;
     santa->releaseKeys();
     EXPECT_EQ(santa->animMode, SANTA_HOLDING_FISH);
 }

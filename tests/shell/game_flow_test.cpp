@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "audio/SoundMusic.h"
+#include "effects/Snowflake.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
+#include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "support/GameHarness.h"
+#include "support/PlayScript.h"
 #include "world/Map.h"
 
 using testsupport::GameHarness;
@@ -28,6 +32,37 @@ _Penguin* penguinWithCode(int code)
     for (_Penguin* p : gPenguinSystem->penguins)
         if (name == p->lightXName) return p;
     return nullptr;
+}
+
+// Santa's feet on the first cell with this code (a dolphin's shore cell).
+void santaOnCell(GameHarness& game, int code)
+{
+    for (int r = 0; r < gMap->rows; ++r)
+        for (int c = 0; c < gMap->columns; ++c)
+            if (gMap->cellCode(r, c) == code) {
+                game.placeSantaAtWorld(c * TILE_SIZE + TILE_SIZE / 2 - SANTA_FEET_X,
+                                       r * TILE_SIZE + TILE_SIZE / 2 - SANTA_FEET_Y);
+                return;
+            }
+    FAIL() << "no cell with code " << code;
+}
+
+// One tick short of feeding the dolphin sought, the fish held out towards its water.
+void santaAboutToFeed(GameHarness& game, int dolphin)
+{
+    santaOnCell(game, dolphin == 0 ? 10 : 11);
+    gSanta->dolphinIndex = dolphin;
+    gSanta->facingLeft = dolphin == 0 ? 1 : 0;
+    gSanta->animMode = SANTA_HOLDING_FISH;
+    gSanta->dolphinTicks = 199;
+}
+
+// A footprint beside a penguin far from Santa's start: the footprint alarm of the next tick,
+// with a long pan.
+void footprintBesidePenguin(int code)
+{
+    _Penguin* p = penguinWithCode(code);
+    gSanta->footsteps.push_back(new _Footstep(p->x + 10, p->y + 10, 0.9f));
 }
 
 class GameFlowTest : public ::testing::Test {
@@ -413,7 +448,10 @@ TEST_F(GameFlowTest, EscapeReturnsToTheStartScreenAndSilencesTheAlarm)
         gSanta->x = 612;
         game_->keyDown(ALLEGRO_KEY_ESCAPE);
         EXPECT_EQ(gameState, STATE_START_SCREEN);
-        EXPECT_EQ(gSanta->x, 612);
+        // From play Santa waits where he stood (elsewhere the next game starts afresh).
+        if (c.state == STATE_PLAYING) {
+            EXPECT_EQ(gSanta->x, 612);
+        }
         EXPECT_EQ(game_->trace, c.trace);
     }
 }
@@ -442,6 +480,232 @@ TEST_F(GameFlowTest, LosingFocusWithAnArrowHeldLeavesNoStuckKey)
     game_->ticks(30);
     EXPECT_EQ(gSanta->x, x);
     EXPECT_EQ(gSanta->y, y);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Escape, then Play: nothing of the old game pending ----------------------------------
+
+struct EscapeCase {
+    const char* name;
+    std::function<void(GameHarness&)> reach;  // into the moment Escape interrupts
+    int state;                                 // the state it interrupts
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+
+void ticksUntilState(GameHarness& game, int state)
+{
+    game.ticksUntilStateChanges(2000);
+    ASSERT_EQ(gameState, state);
+}
+
+const EscapeCase kEscapeCases[] = {
+    {"walking",
+     [](GameHarness& game) {
+         game.keyDown(ALLEGRO_KEY_RIGHT);
+         game.ticks(40);
+         ASSERT_GT(gSanta->vx, 3);
+     },
+     STATE_PLAYING},
+    {"freezing",
+     [](GameHarness& game) {
+         gSanta->inSea = true;
+         game.ticks(60);
+     },
+     STATE_FREEZING},
+    {"alarmPan",
+     [](GameHarness& game) {
+         footprintBesidePenguin(25);
+         game.ticks(20);
+     },
+     STATE_SPOTTED},
+    {"alarmFade",
+     [](GameHarness& game) {
+         footprintBesidePenguin(25);
+         ticksUntilState(game, STATE_SPOTTED);
+         ticksUntilState(game, STATE_SPOTTED_FADE);
+         game.ticks(30);
+     },
+     STATE_SPOTTED_FADE},
+    {"caughtScreen",
+     [](GameHarness& game) {
+         footprintBesidePenguin(25);
+         ticksUntilState(game, STATE_SPOTTED);
+         ticksUntilState(game, STATE_SPOTTED_FADE);
+         ticksUntilState(game, STATE_CAUGHT_FOOTSTEPS);
+         game.ticks(30);
+     },
+     STATE_CAUGHT_FOOTSTEPS},
+    {"feedingTheSecondDolphin",
+     [](GameHarness& game) {
+         santaAboutToFeed(game, 1);
+         game.ticks(50);
+     },
+     STATE_FEEDING},
+    {"dolphinThanks",
+     [](GameHarness& game) {
+         santaAboutToFeed(game, 0);
+         game.tick();
+         ticksUntilState(game, STATE_DOLPHIN_THANKS);
+         game.ticks(30);
+     },
+     STATE_DOLPHIN_THANKS},
+};
+
+class EscapeThenPlayTest : public GameFlowTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeThenPlayTest, StartsAGameWithNothingOfTheOldOnePending)
+{
+    const EscapeCase& c = GetParam();
+    c.reach(*game_);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(gameState, c.state);
+    const float stoodX = game_->santaWorldX(), stoodY = game_->santaWorldY();
+
+    game_->keyDown(ALLEGRO_KEY_ESCAPE);
+    // Keys let go while the title shows never reach Santa.
+    const Trace heard = testsupport::visitStartScreen(*game_, 30);
+    EXPECT_TRUE(heard.empty()) << ::testing::PrintToString(heard);
+    ASSERT_EQ(gameState, STATE_PLAYING);
+    EXPECT_EQ(gSanta->fish, 3);
+    EXPECT_EQ(gSanta->lives, 3);
+    EXPECT_EQ(gSanta->dolphinIndex, 0);
+    EXPECT_EQ(gSanta->dolphinTicks, 0);
+    EXPECT_FALSE(gSanta->feeding);
+    EXPECT_FALSE(gSanta->inSea);
+    EXPECT_EQ(gSanta->freezeLevel, 0);
+    EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
+    if (c.state == STATE_PLAYING) {
+        // From play Santa waits where he stood.
+        EXPECT_EQ(game_->santaWorldX(), stoodX);
+        EXPECT_EQ(game_->santaWorldY(), stoodY);
+    } else {
+        // From anywhere else the game starts as after a respawn.
+        EXPECT_EQ(gSanta->x, 500);
+        EXPECT_EQ(gSanta->y, 180);
+        EXPECT_EQ(gMap->scrollX, 0);
+        EXPECT_EQ(gMap->scrollY, 0);
+        EXPECT_TRUE(gSanta->footsteps.empty());
+        for (_Penguin* p : gPenguinSystem->penguins) {
+            EXPECT_EQ(p->x, p->startX);
+            EXPECT_EQ(p->y, p->startY);
+            EXPECT_EQ(p->patrolPhase, PATROL_AT_START);
+        }
+    }
+
+    // Left alone, Santa stands still and nothing happens to him; the world fades in.
+    const float x = game_->santaWorldX(), y = game_->santaWorldY();
+    for (int t = 0; t < 400 && gameState == STATE_PLAYING; ++t) {
+        game_->tick();
+        EXPECT_EQ(game_->santaWorldX(), x) << "tick " << t;
+        EXPECT_EQ(game_->santaWorldY(), y) << "tick " << t;
+    }
+    EXPECT_EQ(gameState, STATE_PLAYING);
+    EXPECT_LE(gSystem->fade, 0);
+    EXPECT_EQ(gSanta->fish, 3);
+    EXPECT_EQ(gSanta->lives, 3);
+    EXPECT_EQ(game_->trace, (Trace{"rewindMusic", "resumeMusic"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interrupted, EscapeThenPlayTest, ::testing::ValuesIn(kEscapeCases),
+    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameFlowTest, AFeedingReachedInTheTickOfAnAlarmEndsWithTheRespawn)
+{
+    santaAboutToFeed(*game_, 0);
+    footprintBesidePenguin(25);
+    game_->tick();
+    ASSERT_EQ(gameState, STATE_SPOTTED);
+    for (int state : {STATE_SPOTTED_FADE, STATE_CAUGHT_FOOTSTEPS, STATE_PLAYING}) {
+        ticksUntilState(*game_, state);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_FALSE(gSanta->feeding);
+    EXPECT_EQ(gSanta->dolphinTicks, 0);
+    game_->clearTrace();
+    EXPECT_EQ(game_->ticksUntilStateChanges(400), INT_MAX);
+    EXPECT_TRUE(game_->trace.empty());
+}
+
+// --- the camera's last step -----------------------------------------------------------------
+
+// The snowfall moves every flake by the camera's step of the tick; where the camera stands
+// still a flake only falls and drifts.
+void expectSnowOnlyFallsAndDrifts(const std::function<void()>& oneTick)
+{
+    std::vector<float> xs, ys;
+    for (_Snowflake* f : gSnowflakeSystem->flakes) {
+        xs.push_back(f->x);
+        ys.push_back(f->y);
+    }
+    oneTick();
+    ASSERT_GE(gSnowflakeSystem->flakes.size(), xs.size());
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const _Snowflake* f = gSnowflakeSystem->flakes[i];
+        if (ys[i] > 700) continue;  // may start again above the window
+        EXPECT_NEAR(f->y - ys[i], f->fallSpeed, 1e-3) << "flake " << i;
+        EXPECT_NEAR(f->x - xs[i], f->drift, 1e-3) << "flake " << i;
+    }
+}
+
+TEST_F(GameFlowTest, EscapeWhileTheCameraScrollsLeavesTheTitleSnowFalling)
+{
+    // East of the start the way is open: the camera follows him once he leaves its band.
+    game_->keyDown(ALLEGRO_KEY_RIGHT);
+    int ticks = 0;
+    while (gMap->scrollDeltaX == 0 && gMap->scrollDeltaY == 0 && ticks++ < 300) game_->tick();
+    ASSERT_LT(ticks, 300) << "the camera never moved";
+    game_->keyDown(ALLEGRO_KEY_ESCAPE);
+    enterStartScreen();
+    int result = 0;
+    expectSnowOnlyFallsAndDrifts(
+        [&] { startScreenHandleEvent(testsupport::keyEvent(ALLEGRO_EVENT_TIMER, 0), &result); });
+}
+
+TEST_F(GameFlowTest, FeedingStartedWhileTheCameraSlidesHoldsTheSnowStill)
+{
+    santaAboutToFeed(*game_, 0);
+    // Santa slides against the right of the camera's band: the camera follows him.
+    ASSERT_GT(gMap->scrollX, 660 - gSanta->x);
+    gMap->scrollX -= 660 - gSanta->x;
+    gSanta->x = 660;
+    gSanta->vx = 0.5f;
+    game_->tick();
+    ASSERT_EQ(gameState, STATE_FEEDING);
+    expectSnowOnlyFallsAndDrifts([&] { game_->tick(); });
+}
+
+TEST_F(GameFlowTest, LosingFocusWithSpaceHeldLowersTheFish)
+{
+    game_->keyDown(ALLEGRO_KEY_SPACE);
+    game_->ticks(5);
+    ASSERT_EQ(gSanta->animMode, SANTA_HOLDING_FISH);
+    ALLEGRO_EVENT event{};
+    event.type = ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
+    handleEvent(event);
+    EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
+    // The next arrow is heard, as after a real release of Space.
+    game_->keyDown(ALLEGRO_KEY_RIGHT);
+    game_->ticks(10);
+    EXPECT_GT(gSanta->vx, 0);
+    EXPECT_EQ(gSanta->animMode, SANTA_RUNNING);
+}
+
+TEST_F(GameFlowTest, LosingFocusWhileFeedingChangesNothing)
+{
+    santaAboutToFeed(*game_, 0);
+    game_->tick();
+    ASSERT_EQ(gameState, STATE_FEEDING);
+    ALLEGRO_EVENT event{};
+    event.type = ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
+    handleEvent(event);
+    EXPECT_EQ(gSanta->animMode, SANTA_HOLDING_FISH);
+    EXPECT_EQ(game_->ticksUntilStateChanges(400), 300);
+    EXPECT_EQ(gameState, STATE_DOLPHIN_THANKS);
 }
 
 }  // namespace

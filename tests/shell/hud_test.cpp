@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "santa/Santa.h"
+#include "shell/Game.h"
 #include "shell/Globals.h"
 #include "shell/Hud.h"
 #include "shell/System.h"
@@ -169,6 +170,36 @@ TEST_F(HudTest, TheDolphinsThanksStandBesideSanta)
     gSanta->dolphinIndex = 2;
     render(drawMessages);
     EXPECT_EQ(notBackground(0, 0, 1280, 720), 0);
+}
+
+// A whole frame as the game composes it: the world, the snow and the HUD lie under the fade,
+// the messages over it.
+TEST_F(HudTest, TheFadeCoversTheHudButNotTheMessages)
+{
+    gameState = STATE_CAUGHT_SEEN;
+    auto frame = [&](float fade, int x0, int y0, int x1, int y1) {
+        gSystem->fade = fade;
+        drawFrame();
+        ALLEGRO_BITMAP* back = al_get_backbuffer(gSystem->display);
+        ALLEGRO_LOCKED_REGION* region =
+            al_lock_bitmap(back, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+        int white = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = static_cast<const unsigned char*>(region->data) +
+                                         y * region->pitch + x * 4;
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+            }
+        al_unlock_bitmap(back);
+        return white;
+    };
+    const int message[] = {0, 315, 1280, 360};
+    const int counters[] = {1116, 30, 1280, 64};
+    // Without the fade both show, so the counts below can tell them apart.
+    EXPECT_GT(frame(0, message[0], message[1], message[2], message[3]), 100);
+    EXPECT_GT(frame(0, counters[0], counters[1], counters[2], counters[3]), 40);
+    EXPECT_GT(frame(1, message[0], message[1], message[2], message[3]), 100);
+    EXPECT_EQ(frame(1, counters[0], counters[1], counters[2], counters[3]), 0);
 }
 
 }  // namespace

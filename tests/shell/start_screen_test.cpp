@@ -22,9 +22,12 @@ protected:
     {
         game_ = std::make_unique<GameHarness>();
         gameState = STATE_START_SCREEN;
-        // As the screen's entry leaves it.
+        // As a won game's last black screen leaves them.
         gSystem->fade = 1;
-        gSystem->countdown = 0;
+        gSystem->countdown = 1;
+        gSanta->dolphinIndex = 1;
+        gSystem->running = false;
+        enterStartScreen();
         menuChoice = 1;
         game_->clearTrace();
     }
@@ -66,6 +69,9 @@ protected:
 
 TEST_F(StartScreenTest, FadesInOverTwoHundredTicksThenShowsTheMenu)
 {
+    // Every visit fades in afresh, and the next game seeks the first dolphin.
+    EXPECT_EQ(gSanta->dolphinIndex, 0);
+    EXPECT_TRUE(gSystem->running);
     timerTicks(199);
     EXPECT_GT(gSystem->fade, 0);
     EXPECT_EQ(gSystem->countdown, 0);

@@ -60,6 +60,19 @@ void choosePlay()
     startScreenHandleEvent(event, &result);
 }
 
+std::vector<std::string> visitStartScreen(GameHarness& game, int timerTicks)
+{
+    game.clearTrace();
+    enterStartScreen();
+    int result = 0;
+    for (int i = 0; i < timerTicks; ++i)
+        startScreenHandleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0), &result);
+    const std::vector<std::string> heard = game.trace;
+    choosePlay();
+    game.keyUp(ALLEGRO_KEY_SPACE);
+    return heard;
+}
+
 std::vector<StateChange> playScript(GameHarness& game, const std::vector<ScriptEvent>& events,
                                     int maxTicks)
 {

@@ -39,4 +39,10 @@ std::vector<StateChange> playScript(GameHarness& game, const std::vector<ScriptE
 // Chooses Play on the start screen, as a player would.
 void choosePlay();
 
+// The way back into a game after the start screen was entered (Escape, or a game's end): the
+// screen's entry as runStartScreen makes it, timerTicks of its timer events, then Play chosen
+// with Space, whose release reaches the game. Returns the sound calls made while the screen
+// showed (before Play).
+std::vector<std::string> visitStartScreen(GameHarness& game, int timerTicks);
+
 }  // namespace testsupport
