@@ -30,7 +30,7 @@
 namespace {
 
 const char* const kParts[] = {"library, window, fonts, buffers", "Santa's images",
-                              "map images", "map pictures (level rendered, pixels read)",
+                              "map images", "map pictures (classes from the tile sheet)",
                               "penguins", "shaders built, lights set", "snowfall",
                               "sound (engine, music loaded)", "title picture"};
 constexpr int kPartCount = sizeof kParts / sizeof kParts[0];

@@ -185,34 +185,44 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
     }
 
     // The level is its tiles drawn unscaled side by side, so every world pixel is a pixel of
-    // its cell's tile (or background): the pictures are filled straight from the sheet's
-    // pixels, with no level-sized rendering or read-back.
+    // its cell's tile (or background): the sheet's pixels are sorted into classes once and
+    // the pictures filled from them row by row, with no level-sized rendering or read-back.
     const int width = columns * TILE_SIZE;
-    groundPixels.resize(width, rows * TILE_SIZE);
-    collisionPixels.resize(width, rows * TILE_SIZE);
-    const int sheetWidth = tileSheet ? al_get_bitmap_width(tileSheet) : 0;
-    const int sheetHeight = tileSheet ? al_get_bitmap_height(tileSheet) : 0;
-    const std::vector<uint8_t> sheet =
-        tileSheet ? sheetPixels(tileSheet, sheetWidth, sheetHeight) : std::vector<uint8_t>();
-    uint8_t line[TILE_SIZE * 3];
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const int tile = tileSheet ? groundLayer[r][c] : 0;
-            int sx = 0, sy = 0;
-            if (tile > 0) tileSource(tile, sheetWidth, sx, sy);
-            for (int y = 0; y < TILE_SIZE; ++y) {
-                // Parts of a tile beyond the sheet draw nothing.
-                for (int x = 0; x < TILE_SIZE; ++x) {
-                    const bool drawn = tile > 0 && sx + x < sheetWidth && sy + y < sheetHeight;
-                    const uint8_t* p =
-                        drawn ? &sheet[(static_cast<size_t>(sy + y) * sheetWidth + sx + x) * 3]
-                              : kBackground;
-                    std::copy(p, p + 3, line + x * 3);
-                }
-                groundPixels.setRow(c * TILE_SIZE, r * TILE_SIZE + y, line, TILE_SIZE, 3);
-                collisionPixels.setRow(c * TILE_SIZE, r * TILE_SIZE + y, line, TILE_SIZE, 3);
-            }
+    const int height = rows * TILE_SIZE;
+    groundPixels.resize(width, height);
+    collisionPixels.resize(width, height);
+    // A new picture is all class 0, none of the markers, which is what the background is.
+    for (PixelPicture* picture : {&groundPixels, &collisionPixels})
+        if (picture->classOf(kBackground[0], kBackground[1], kBackground[2]) != 0)
+            picture->fill(0, 0, width, height, kBackground[0], kBackground[1], kBackground[2]);
+    if (tileSheet) {
+        const int sheetWidth = al_get_bitmap_width(tileSheet);
+        const int sheetHeight = al_get_bitmap_height(tileSheet);
+        const std::vector<uint8_t> sheet = sheetPixels(tileSheet, sheetWidth, sheetHeight);
+        PixelPicture groundSheet = groundPixels, collisionSheet = collisionPixels;
+        groundSheet.resize(sheetWidth, sheetHeight);
+        collisionSheet.resize(sheetWidth, sheetHeight);
+        for (int y = 0; y < sheetHeight; ++y) {
+            const uint8_t* row = &sheet[static_cast<size_t>(y) * sheetWidth * 3];
+            groundSheet.setRow(0, y, row, sheetWidth, 3);
+            collisionSheet.setRow(0, y, row, sheetWidth, 3);
         }
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const int tile = groundLayer[r][c];
+                if (tile <= 0) continue;
+                int sx, sy;
+                tileSource(tile, sheetWidth, sx, sy);
+                // Parts of a tile beyond the sheet draw nothing.
+                const int w = std::min(TILE_SIZE, sheetWidth - sx);
+                const int h = std::min(TILE_SIZE, sheetHeight - sy);
+                for (int y = 0; y < h; ++y) {
+                    groundPixels.copyRow(groundSheet, sx, sy + y, c * TILE_SIZE, r * TILE_SIZE + y, w);
+                    collisionPixels.copyRow(collisionSheet, sx, sy + y, c * TILE_SIZE,
+                                            r * TILE_SIZE + y, w);
+                }
+            }
+    }
 
     // The movement markers: each rectangle covers the same pixels a filled rectangle from its
     // first corner to its second would.

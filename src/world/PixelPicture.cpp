@@ -1,6 +1,7 @@
 #include "world/PixelPicture.h"
 
 #include <algorithm>
+#include <cstring>
 
 PixelPicture::PixelPicture(std::initializer_list<Rgb> markers)
 {
@@ -57,4 +58,17 @@ void PixelPicture::setRow(int x, int y, const uint8_t* pixels, int count, int st
     size_t index = static_cast<size_t>(y) * width_ + x;
     for (int i = 0; i < count; ++i, pixels += stride)
         put(index++, classOf(pixels[0], pixels[1], pixels[2]));
+}
+
+void PixelPicture::copyRow(const PixelPicture& from, int fx, int fy, int x, int y, int count)
+{
+    const size_t src = (static_cast<size_t>(fy) * from.width_ + fx) * bits_;
+    const size_t dst = (static_cast<size_t>(y) * width_ + x) * bits_;
+    const size_t length = static_cast<size_t>(count) * bits_;
+    if (src % 8 == 0 && dst % 8 == 0 && length % 8 == 0) {
+        std::memcpy(&data_[dst / 8], &from.data_[src / 8], length / 8);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        put(static_cast<size_t>(y) * width_ + x + i, from.classAt(fx + i, fy));
 }

@@ -65,6 +65,9 @@ public:
     // Sets count pixels of row y from column x on from 8-bit pixels `stride` bytes apart,
     // red, green and blue first.
     void setRow(int x, int y, const uint8_t* pixels, int count, int stride);
+    // Copies count pixels of row fy from column fx of `from`, a picture of the same marker
+    // colours, to row y from column x; both ranges must lie inside their pictures.
+    void copyRow(const PixelPicture& from, int fx, int fy, int x, int y, int count);
     // Bytes held for the pixels.
     size_t bytes() const { return data_.size(); }
 
