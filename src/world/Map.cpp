@@ -24,8 +24,9 @@ PixelPicture::Rgb rgb(const uint8_t c[3]) { return {c[0], c[1], c[2]}; }
 
 // The tile sheet's pixels as they land on the level: drawn unscaled over the background with
 // the standard blending (premultiplied source over the destination), red, green, blue.
-std::vector<uint8_t> sheetPixels(ALLEGRO_BITMAP* sheet, int width, int height)
+std::vector<uint8_t> sheetPixels(ALLEGRO_BITMAP* sheet, int width, int height, bool& opaque)
 {
+    opaque = true;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     auto over = [](uint8_t src, uint8_t alpha, uint8_t dst) {
         return static_cast<uint8_t>(std::lround(src + dst * (255 - alpha) / 255.0));
@@ -42,6 +43,7 @@ std::vector<uint8_t> sheetPixels(ALLEGRO_BITMAP* sheet, int width, int height)
             } else {
                 al_unmap_rgba(al_get_pixel(sheet, x, y), &p[0], &p[1], &p[2], &p[3]);
             }
+            opaque = opaque && p[3] == 255;
             uint8_t* dst = &pixels[(static_cast<size_t>(y) * width + x) * 3];
             for (int i = 0; i < 3; ++i)
                 dst[i] = p[3] == 255 ? p[i] : over(p[i], p[3], kBackground[i]);
@@ -165,6 +167,7 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
 {
     rows = levelRows;
     columns = levelColumns;
+    tileSheetOpaque = false;
     groundLayer.assign(rows, std::vector<int16_t>(columns));
     objectLayer.assign(rows, std::vector<int16_t>(columns));
     for (int r = 0; r < rows; ++r)
@@ -198,7 +201,8 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
     if (tileSheet) {
         const int sheetWidth = al_get_bitmap_width(tileSheet);
         const int sheetHeight = al_get_bitmap_height(tileSheet);
-        const std::vector<uint8_t> sheet = sheetPixels(tileSheet, sheetWidth, sheetHeight);
+        const std::vector<uint8_t> sheet =
+            sheetPixels(tileSheet, sheetWidth, sheetHeight, tileSheetOpaque);
         PixelPicture groundSheet = groundPixels, collisionSheet = collisionPixels;
         groundSheet.resize(sheetWidth, sheetHeight);
         collisionSheet.resize(sheetWidth, sheetHeight);
@@ -254,6 +258,13 @@ void _Map::drawGround()
     const float sy = scrollY / 32;
     const int c0 = static_cast<int>(sx);
     const int r0 = static_cast<int>(sy);
+    // Opaque tiles replace what is under them whatever the blending, so blending, which
+    // reads every pixel of the buffer back, is switched off for them.
+    ALLEGRO_STATE blending;
+    if (tileSheetOpaque) {
+        al_store_state(&blending, ALLEGRO_STATE_BLENDER);
+        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    }
     al_hold_bitmap_drawing(true);
     for (int r = r0; r < sy + 23; ++r) {
         if (r < 0 || r >= rows) continue;  // only past the camera's limits
@@ -269,6 +280,7 @@ void _Map::drawGround()
         }
     }
     al_hold_bitmap_drawing(false);
+    if (tileSheetOpaque) al_restore_state(&blending);
 }
 
 void _Map::drawOverlayAroundSanta(_Santa* santa)

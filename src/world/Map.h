@@ -57,6 +57,7 @@ public:
     PixelPicture collisionPixels;  // [y][x] of the whole level: wall, sea, ice or none
     ALLEGRO_BITMAP* levelBitmap = nullptr;  // never kept: the pictures are filled from the sheet
     ALLEGRO_BITMAP* tileSheet = nullptr;
+    bool tileSheetOpaque = false;  // every pixel of the sheet opaque (found by loadLevel)
     ALLEGRO_BITMAP* overlayImages[OVERLAY_COUNT] = {};
     MapDrawCalls drawCalls;
 
