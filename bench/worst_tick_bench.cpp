@@ -8,6 +8,7 @@
 //
 // Run from the run folder:  worst_tick_bench [seconds]   (default 60)
 #include <allegro5/allegro.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,15 @@ void transition(int n)
     }
 }
 
+// CPU time of the calling thread, ms: a tick's own work, whatever the machine's load does to
+// its wall time.
+double threadCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double percentile(std::vector<double> v, double p)
 {
     if (v.empty()) return 0;
@@ -70,7 +80,7 @@ int main(int argc, char** argv)
     gSoundMusic->rewindMusic();
     gSoundMusic->resumeMusic();
 
-    std::vector<double> ticks, soundTicks;
+    std::vector<double> ticks, soundTicks, tickCpu, soundCpu;
     const double start = testsupport::nowSeconds();
     double nextStep = start, nextSound = start + 1.0;
     int step = 0, held = 0, sounds = 0;
@@ -85,13 +95,17 @@ int main(int argc, char** argv)
         if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) {
             const bool tick = event.type == ALLEGRO_EVENT_TIMER;
             const bool withSound = tick && testsupport::nowSeconds() >= nextSound;
-            const double t0 = testsupport::nowSeconds();
+            const double t0 = testsupport::nowSeconds(), c0 = threadCpuMs();
             handleEvent(event);
             if (withSound) transition(sounds++);
-            const double ms = (testsupport::nowSeconds() - t0) * 1000;
-            if (tick) ticks.push_back(ms);
+            const double ms = (testsupport::nowSeconds() - t0) * 1000, cpu = threadCpuMs() - c0;
+            if (tick) {
+                ticks.push_back(ms);
+                tickCpu.push_back(cpu);
+            }
             if (withSound) {
                 soundTicks.push_back(ms);
+                soundCpu.push_back(cpu);
                 nextSound = testsupport::nowSeconds() + 2.0;
             }
         }
@@ -109,9 +123,9 @@ int main(int argc, char** argv)
     std::vector<double> firstPlay;
     if (SoundEngine* engine = SoundEngine::create()) {
         for (const char* file : effects) {
-            const double t0 = testsupport::nowSeconds();
+            const double c0 = threadCpuMs();
             SoundHandle* h = engine->play2D(file, false, true, true);
-            firstPlay.push_back((testsupport::nowSeconds() - t0) * 1000);
+            firstPlay.push_back(threadCpuMs() - c0);
             if (h) h->drop();
         }
         delete engine;
@@ -119,15 +133,18 @@ int main(int argc, char** argv)
 
     std::printf("Ticks of %.0f s of scripted play (%zu ticks, %zu with sound calls)\n", elapsed,
                 ticks.size(), soundTicks.size());
-    std::printf("| what | ms |\n|---|---|\n");
-    std::printf("| median tick | %.3f |\n", bench::median(ticks));
-    std::printf("| 99th percentile tick | %.3f |\n", percentile(ticks, 0.99));
-    std::printf("| worst tick | %.3f (goal: no tick delayed more than 2 ms) |\n",
-                percentile(ticks, 1.0));
-    std::printf("| worst tick with sound calls | %.3f |\n", percentile(soundTicks, 1.0));
-    std::printf("| median tick with sound calls | %.3f |\n", bench::median(soundTicks));
+    std::printf("| what | wall ms | CPU ms of the game thread |\n|---|---|---|\n");
+    std::printf("| median tick | %.3f | %.3f |\n", bench::median(ticks), bench::median(tickCpu));
+    std::printf("| 99th percentile tick | %.3f | %.3f |\n", percentile(ticks, 0.99),
+                percentile(tickCpu, 0.99));
+    std::printf("| worst tick (goal: none delayed more than 2 ms) | %.3f | %.3f |\n",
+                percentile(ticks, 1.0), percentile(tickCpu, 1.0));
+    std::printf("| median tick with sound calls | %.3f | %.3f |\n", bench::median(soundTicks),
+                bench::median(soundCpu));
+    std::printf("| worst tick with sound calls | %.3f | %.3f |\n", percentile(soundTicks, 1.0),
+                percentile(soundCpu, 1.0));
     std::printf("\nReference: an effect's first play without preloading (decoded on the caller's "
-                "thread)\n| effect | ms |\n|---|---|\n");
+                "thread), CPU\n| effect | ms |\n|---|---|\n");
     for (size_t i = 0; i < firstPlay.size(); ++i)
         std::printf("| %s | %.2f |\n", effects[i], firstPlay[i]);
     return 0;
