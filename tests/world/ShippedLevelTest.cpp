@@ -56,9 +56,8 @@ TEST(ShippedLevel, PicturesAnswerEveryMarkerTestAsFullColourPicturesWould)
     if (levelIsEmpty()) GTEST_SKIP() << "the level is still the empty placeholder";
     if (!fs::exists(fs::path(SANTA_RUN_DIR) / "gfx/Tiles1.bmp"))
         GTEST_SKIP() << "no tile sheet in the run folder";
-    TempWorkFolder folder;
-    fs::copy(fs::path(SANTA_RUN_DIR) / "gfx", fs::path(folder.path()) / "gfx",
-             fs::copy_options::recursive);
+    TempWorkFolder folder("shipped", {"gfx"});
+    initAllegroWithoutDisplay();
     _Map map;
     map.loadMap(1);
     ASSERT_NE(map.tileSheet, nullptr);
