@@ -1,14 +1,23 @@
-// Frames presented per tick in a scripted run of the real game loop: the timer at its rate,
-// events handled as the game handles them, a frame composed whenever a tick has happened and
-// the queue is empty (the waiting ticks run first, frames are skipped). Santa walks a fixed
-// pattern of arrow keys; nothing else is changed.
+// The frame rate of the real game loop beside the limit of its present path, in one run.
 //
-// Run from the run folder:  framerate_bench [seconds]   (default 30)
+// The game: the timer at its rate, events handled as the game handles them, a frame composed
+// whenever a tick has happened and the queue is empty (the waiting ticks run first, frames are
+// skipped). Santa walks a fixed pattern of arrow keys; nothing else is changed.
+// The limit: the same window, display options and buffer selection, each frame only the
+// off-screen buffer copied to the window with no program, and the buffers swapped, as fast as
+// it goes. Rounds of each alternate, so both see the same load on a shared machine.
+// Then the parts of the game's frame, each drained (waited for) before the next is timed.
+//
+// Run from the run folder:  framerate_bench [seconds] [rounds]   (default 10 s, 3 rounds)
 #include <allegro5/allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "platform/Present.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
@@ -33,49 +42,149 @@ struct Step {
 const Step kWalk[] = {{ALLEGRO_KEY_RIGHT, 2.5}, {ALLEGRO_KEY_DOWN, 1.5}, {ALLEGRO_KEY_RIGHT, 2.0},
                       {ALLEGRO_KEY_UP, 1.5},    {ALLEGRO_KEY_LEFT, 3.0}, {ALLEGRO_KEY_DOWN, 1.0}};
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    const double seconds = bench::numberArg(argc, argv, 1, 30);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    startUp();
-    // Straight into play, faded in, as after the start screen's Play.
-    gameState = STATE_PLAYING;
-    gSystem->fade = 0;
-
-    long ticks = 0, frames = 0;
-    const double start = testsupport::nowSeconds();
-    double stepEnd = start;
+struct Walker {
     size_t step = 0;
     int held = 0;
+    double stepEnd = 0;
+    void next()
+    {
+        if (testsupport::nowSeconds() < stepEnd) return;
+        if (held) handleEvent(keyEvent(ALLEGRO_EVENT_KEY_UP, held));
+        const Step& s = kWalk[step++ % (sizeof kWalk / sizeof kWalk[0])];
+        handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, s.key));
+        held = s.key;
+        stepEnd = testsupport::nowSeconds() + s.seconds;
+    }
+};
+
+struct Played {
+    long ticks = 0, frames = 0;
+    double seconds = 0;
+};
+
+// The game's loop for `seconds`.
+Played play(Walker& walker, double seconds)
+{
+    al_flush_event_queue(gSystem->eventQueue);
+    al_start_timer(gSystem->timer);
+    Played p;
+    const double start = testsupport::nowSeconds();
     while (testsupport::nowSeconds() - start < seconds && gSystem->running) {
-        if (testsupport::nowSeconds() >= stepEnd) {
-            if (held) handleEvent(keyEvent(ALLEGRO_EVENT_KEY_UP, held));
-            const Step& s = kWalk[step++ % (sizeof kWalk / sizeof kWalk[0])];
-            handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, s.key));
-            held = s.key;
-            stepEnd = testsupport::nowSeconds() + s.seconds;
-        }
+        walker.next();
         ALLEGRO_EVENT event;
         if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) {
-            if (event.type == ALLEGRO_EVENT_TIMER) ++ticks;
+            if (event.type == ALLEGRO_EVENT_TIMER) ++p.ticks;
             handleEvent(event);
         }
         if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue) &&
             gameState != STATE_START_SCREEN) {
             composeFrame();
-            ++frames;
+            ++p.frames;
         }
         // The walk may end in the sea or in an alarm; the world goes on either way.
         if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
     }
-    const double elapsed = testsupport::nowSeconds() - start;
-    std::printf("Frame rate, %.0f s of play with the game's display options\n", elapsed);
-    std::printf("| ticks | frames presented | ticks/s | frames/s | frames / ticks |\n");
-    std::printf("|---|---|---|---|---|\n");
-    std::printf("| %ld | %ld | %.1f | %.1f | %.3f (goal >= 0.98) |\n", ticks, frames,
-                ticks / elapsed, frames / elapsed, ticks ? static_cast<double>(frames) / ticks : 0);
+    p.seconds = testsupport::nowSeconds() - start;
+    al_stop_timer(gSystem->timer);
+    return p;
+}
+
+void copyOnlyFrame()
+{
+    presentDrawNowhere();
+    gSystem->targetImgBuffer();
+    gSystem->targetBackbuffer();
+    presentDrawToWindow();
+    gSystem->drawImgBuffer();
+    presentFrame(gWindowDC);
+}
+
+// The present path's limit for `seconds`: frames per second.
+double copyOnly(double seconds)
+{
+    long frames = 0;
+    const double start = testsupport::nowSeconds();
+    while (testsupport::nowSeconds() - start < seconds) {
+        copyOnlyFrame();
+        ++frames;
+    }
+    return frames / (testsupport::nowSeconds() - start);
+}
+
+// Parts of frames: each part's time, drained before the next part starts.
+std::vector<std::string> partOrder;
+std::map<std::string, std::vector<double>> partTimes;
+double partStart = 0;
+void partDone(const char* part)
+{
+    presentFinish();
+    const double now = testsupport::nowSeconds();
+    if (!partTimes.count(part)) partOrder.push_back(part);
+    partTimes[part].push_back((now - partStart) * 1000);
+    partStart = testsupport::nowSeconds();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const double seconds = bench::numberArg(argc, argv, 1, 10);
+    const int rounds = static_cast<int>(bench::numberArg(argc, argv, 2, 3));
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    startUp();
+    al_stop_timer(gSystem->timer);
+    // Straight into play, faded in, as after the start screen's Play.
+    gameState = STATE_PLAYING;
+    gSystem->fade = 0;
+
+    Walker walker;
+    std::vector<double> gameFps, limitFps, ratios, perTick;
+    for (int r = 0; r < rounds && gSystem->running; ++r) {
+        const Played p = play(walker, seconds);
+        const double limit = copyOnly(seconds);
+        const double fps = p.frames / p.seconds;
+        gameFps.push_back(fps);
+        limitFps.push_back(limit);
+        ratios.push_back(fps / limit);
+        perTick.push_back(p.ticks ? static_cast<double>(p.frames) / p.ticks : 0);
+        std::printf("round %d: game %.1f frames/s (%ld ticks, %.1f ticks/s), copy-only %.1f "
+                    "frames/s, ratio %.2f\n",
+                    r, fps, p.ticks, p.ticks / p.seconds, limit, fps / limit);
+    }
+
+    // The parts, over frames of the walk (the timer stopped: one tick, one frame).
+    for (int f = 0; f < 60; ++f) {
+        walker.next();
+        handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+        partStart = testsupport::nowSeconds();
+        composeFrame(partDone);
+        if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
+    }
+    std::vector<double> copyMs;
+    for (int f = 0; f < 30; ++f) {
+        const double start = testsupport::nowSeconds();
+        copyOnlyFrame();
+        copyMs.push_back((testsupport::nowSeconds() - start) * 1000);
+    }
+
+    std::printf("\nFrames with the game's display options, medians of %zu rounds of %.0f s\n",
+                gameFps.size(), seconds);
+    std::printf("| what | frames/s |\n|---|---|\n");
+    std::printf("| copy-only window (the present path's limit) | %.1f |\n", bench::median(limitFps));
+    std::printf("| the game, walking | %.1f |\n", bench::median(gameFps));
+    std::printf("| ratio game / limit, median of the rounds' ratios | %.2f (goal >= 0.9) |\n",
+                bench::median(ratios));
+    std::printf("| frames presented per tick | %.3f |\n", bench::median(perTick));
+    std::printf("\nParts of a frame, each drained before the next (medians of 60 frames)\n");
+    std::printf("| part | ms |\n|---|---|\n");
+    double sum = 0;
+    for (const std::string& part : partOrder) {
+        const double ms = bench::median(partTimes[part]);
+        sum += ms;
+        std::printf("| %s | %.1f |\n", part.c_str(), ms);
+    }
+    std::printf("| sum | %.1f |\n", sum);
+    std::printf("| copy-only frame, whole (30 frames) | %.1f |\n", bench::median(copyMs));
     shutDown();
     return 0;
 }

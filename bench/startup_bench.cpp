@@ -4,6 +4,7 @@
 // Run from the run folder (make bench does):  startup_bench [rounds]   (default 7)
 // Each round starts both programs as fresh processes, alternately; medians are reported.
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <allegro5/allegro.h>
@@ -30,7 +31,7 @@
 namespace {
 
 const char* const kParts[] = {"library, window, fonts, buffers", "Santa's images",
-                              "map images", "map pictures (level rendered, pixels read)",
+                              "map images", "map pictures (classes from the tile sheet)",
                               "penguins", "shaders built, lights set", "snowfall",
                               "sound (engine, music loaded)", "title picture"};
 constexpr int kPartCount = sizeof kParts / sizeof kParts[0];
@@ -48,16 +49,28 @@ void residentMiB(double* now, double* peak)
     if (status) std::fclose(status);
 }
 
+// CPU time of the whole process (the renderer's threads too), seconds.
+double processCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // The game's start-up in its own order (shell/Game.cpp), with a stopwatch between the parts,
-// and the resident size (now, peak) after each: parts[3 * i], [3 * i + 1], [3 * i + 2].
+// the resident size (now, peak) and the process's CPU time of each:
+// parts[kStride * i] to [kStride * i + 3].
+constexpr int kStride = 4;
 void timedStartUp(double* parts)
 {
-    double last = testsupport::nowSeconds();
+    double last = testsupport::nowSeconds(), lastCpu = processCpuSeconds();
     auto lap = [&](int i) {
-        const double now = testsupport::nowSeconds();
-        parts[3 * i] = now - last;
-        residentMiB(&parts[3 * i + 1], &parts[3 * i + 2]);
+        const double now = testsupport::nowSeconds(), cpu = processCpuSeconds();
+        parts[kStride * i] = now - last;
+        parts[kStride * i + 3] = cpu - lastCpu;
+        residentMiB(&parts[kStride * i + 1], &parts[kStride * i + 2]);
         last = testsupport::nowSeconds();
+        lastCpu = processCpuSeconds();
     };
     gSystem = new _System();
     gSystem->init();
@@ -95,14 +108,14 @@ bool measureParts(const std::string& folder, double* parts)
     bench::ChildProcess child([&] {
         close(fds[0]);
         if (chdir(folder.c_str()) != 0) _exit(1);
-        double local[3 * kPartCount] = {};
+        double local[kStride * kPartCount] = {};
         timedStartUp(local);
         if (write(fds[1], local, sizeof local) != static_cast<ssize_t>(sizeof local)) _exit(1);
         _exit(0);
     });
     close(fds[1]);
-    const bool ok = read(fds[0], parts, sizeof(double) * 3 * kPartCount) ==
-                    static_cast<ssize_t>(sizeof(double) * 3 * kPartCount);
+    const bool ok = read(fds[0], parts, sizeof(double) * kStride * kPartCount) ==
+                    static_cast<ssize_t>(sizeof(double) * kStride * kPartCount);
     close(fds[0]);
     const bench::ChildResult end = child.wait();
     return ok && end.exited && end.status == 0;
@@ -118,21 +131,22 @@ int main(int argc, char** argv)
     const std::string folder = testsupport::makeRunFolder("bench", runFolder);
     const std::string ready = folder + "/bare-ready";
 
-    std::vector<double> game, bare;
-    std::vector<std::vector<double>> parts(kPartCount), rss(kPartCount), peak(kPartCount);
+    std::vector<double> game, bare, gameCpu, bareCpu;
+    std::vector<std::vector<double>> parts(kPartCount), rss(kPartCount), peak(kPartCount),
+        cpu(kPartCount);
     for (int r = 0; r < rounds; ++r) {
         std::filesystem::remove(folder + "/GameLog.txt");
         bench::ChildProcess g = bench::startChild(folder, folder + "/silent-santa");
         const double toLoop =
             bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
-        g.stop();
+        const bench::ChildResult gEnd = g.stop();
 
         std::filesystem::remove(ready);
         bench::ChildProcess b = bench::startChild(folder, bench::bareWindowProgram(), {ready});
         const double toFrame = bench::waitForFile(b, ready, 30);
-        b.stop();
+        const bench::ChildResult bEnd = b.stop();
 
-        double laps[3 * kPartCount] = {};
+        double laps[kStride * kPartCount] = {};
         const bool lapsOk = measureParts(folder, laps);
         if (toLoop < 0 || toFrame < 0 || !lapsOk) {
             std::fprintf(stderr, "startup_bench: round %d failed (game %.3f, bare %.3f)\n", r,
@@ -141,10 +155,13 @@ int main(int argc, char** argv)
         }
         game.push_back(toLoop);
         bare.push_back(toFrame);
+        gameCpu.push_back(gEnd.cpuSeconds);
+        bareCpu.push_back(bEnd.cpuSeconds);
         for (int i = 0; i < kPartCount; ++i) {
-            parts[i].push_back(laps[3 * i]);
-            rss[i].push_back(laps[3 * i + 1]);
-            peak[i].push_back(laps[3 * i + 2]);
+            parts[i].push_back(laps[kStride * i]);
+            rss[i].push_back(laps[kStride * i + 1]);
+            peak[i].push_back(laps[kStride * i + 2]);
+            cpu[i].push_back(laps[kStride * i + 3]);
         }
         std::printf("round %d: game to main loop %.3f s, bare window to first frame %.3f s\n", r,
                     toLoop, toFrame);
@@ -159,18 +176,25 @@ int main(int argc, char** argv)
     std::printf("| what | seconds |\n|---|---|\n");
     std::printf("| bare window, same display options: first frame | %.3f |\n", b);
     std::printf("| the game: main loop | %.3f |\n", g);
-    std::printf("| the game beyond the bare window, median of the rounds' differences | %.3f (goal <= 0.300) |\n",
+    std::printf("| the game beyond the bare window, median of the rounds' differences | %.3f (goal <= 0.100) |\n",
                 bench::median(beyond));
     std::printf("| ratio game / bare | %.2f |\n", g / b);
+    std::vector<double> beyondCpu;
+    for (size_t i = 0; i < gameCpu.size(); ++i) beyondCpu.push_back(gameCpu[i] - bareCpu[i]);
+    std::printf("| CPU time used (all threads): bare window / the game / the game beyond, "
+                "median of the rounds' differences | %.3f / %.3f / %.3f |\n",
+                bench::median(bareCpu), bench::median(gameCpu), bench::median(beyondCpu));
     std::printf("\nParts of the game's start-up (in-process, medians; resident size after the part "
-                "and its peak so far)\n| part | ms | resident MiB | peak MiB |\n|---|---|---|---|\n");
-    double sum = 0;
+                "and its peak so far; CPU: the process's, all its threads)\n"
+                "| part | ms | CPU ms | resident MiB | peak MiB |\n|---|---|---|---|---|\n");
+    double sum = 0, sumCpu = 0;
     for (int i = 0; i < kPartCount; ++i) {
-        const double m = bench::median(parts[i]) * 1000;
+        const double m = bench::median(parts[i]) * 1000, c = bench::median(cpu[i]) * 1000;
         sum += m;
-        std::printf("| %s | %.1f | %.1f | %.1f |\n", kParts[i], m, bench::median(rss[i]),
-                    bench::median(peak[i]));
+        sumCpu += c;
+        std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", kParts[i], m, c,
+                    bench::median(rss[i]), bench::median(peak[i]));
     }
-    std::printf("| sum of the medians | %.1f | | |\n", sum);
+    std::printf("| sum of the medians | %.1f | %.1f | | |\n", sum, sumCpu);
     return 0;
 }

@@ -125,7 +125,7 @@ void BM_LoadMapShipped(benchmark::State& state)
     for (auto _ : state) {
         _Map map;
         map.loadMap(1);
-        benchmark::DoNotOptimize(map.collisionPixels.row(0));
+        benchmark::DoNotOptimize(map.collisionPixels.classAt(0, 0));
     }
     state.SetLabel(std::string(video ? "video" : "memory") +
                    (shippedLevelIsEmpty() ? ", shipped level still empty" : ", shipped level"));
@@ -146,7 +146,7 @@ void BM_LoadLevelFull(benchmark::State& state)
     map.loadImages();
     for (auto _ : state) {
         map.loadLevel(level.ground.data(), level.objects.data(), LEVEL_ROWS, LEVEL_COLUMNS);
-        benchmark::DoNotOptimize(map.collisionPixels.row(0));
+        benchmark::DoNotOptimize(map.collisionPixels.classAt(0, 0));
     }
     state.SetLabel(video ? "video" : "memory");
 }
@@ -159,7 +159,7 @@ void BM_ReadLevelPixels(benchmark::State& state)
     const bool direct = state.range(0) != 0;
     useBitmaps(display != nullptr);
     ALLEGRO_BITMAP* bitmap = solid(2560, 1280, al_map_rgb(167, 185, 194));
-    PixelPicture picture;
+    PixelPicture picture{{167, 185, 194}};
     for (auto _ : state) {
         if (direct) {
             picture.resize(2560, 1280);
@@ -175,7 +175,7 @@ void BM_ReadLevelPixels(benchmark::State& state)
                 }
             al_unlock_bitmap(bitmap);
         }
-        benchmark::DoNotOptimize(picture.row(0));
+        benchmark::DoNotOptimize(picture.classAt(0, 0));
     }
     al_destroy_bitmap(bitmap);
     state.SetLabel(direct ? "locked rows" : "al_get_pixel");

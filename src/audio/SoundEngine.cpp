@@ -177,6 +177,7 @@ SoundEngine::~SoundEngine()
 
 void SoundEngine::releaseAll()
 {
+    finishPreload();
     for (SoundHandle* sound : sounds) delete sound;
     sounds.clear();
     for (auto& entry : sources) {
@@ -229,6 +230,32 @@ void SoundEngine::collect()
     }
 }
 
+void SoundEngine::preload(const std::vector<std::string>& files)
+{
+    if (!mixer || preloader.joinable()) return;
+    std::vector<std::string> wanted;
+    for (const std::string& file : files)
+        if (!sources.count(file)) wanted.push_back(file);
+    // Only this thread touches `preloaded` until finishPreload joins it.
+    preloader = std::thread([this, wanted] {
+        for (const std::string& file : wanted) preloaded.emplace_back(file, al_load_sample(file.c_str()));
+    });
+}
+
+void SoundEngine::finishPreload()
+{
+    if (!preloader.joinable()) return;
+    preloader.join();
+    // A file that no sample loader took is left for play2D to try as a stream and to log.
+    for (auto& entry : preloaded) {
+        if (!entry.second) continue;
+        Source source;
+        source.sample = entry.second;
+        if (!sources.emplace(entry.first, source).second) al_destroy_sample(entry.second);
+    }
+    preloaded.clear();
+}
+
 int SoundEngine::liveSounds()
 {
     collect();
@@ -238,6 +265,7 @@ int SoundEngine::liveSounds()
 SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused, bool track)
 {
     if (!mixer || !file) return nullptr;
+    finishPreload();
     collect();
 
     // A file is tried as a sample first and, when no sample loader takes it (modules), as a

@@ -3,6 +3,8 @@
 #include <list>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct ALLEGRO_VOICE;
 struct ALLEGRO_MIXER;
@@ -73,6 +75,13 @@ public:
     // nullptr and is logged once.
     SoundHandle* play2D(const char* file, bool looped, bool startPaused, bool track);
 
+    // Decodes the sample files on a thread of its own, so that their first play2D finds them
+    // ready instead of decoding on the caller's thread. A play2D that comes before the
+    // decoding is done waits for it. Called at most once, before the files are played.
+    void preload(const std::vector<std::string>& files);
+    // Waits until preloading is done (at once when there is none).
+    void finishPreload();
+
     // Sounds that are still alive: held by the game, paused, or still playing.
     int liveSounds();
 
@@ -97,4 +106,7 @@ private:
         bool streamed = false;
     };
     std::map<std::string, Source> sources;
+    // The preloading thread and what it decoded, handed over to sources by finishPreload.
+    std::thread preloader;
+    std::vector<std::pair<std::string, ALLEGRO_SAMPLE*>> preloaded;
 };

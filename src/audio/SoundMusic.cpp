@@ -23,6 +23,10 @@ _SoundMusic::_SoundMusic()
     engine->setSoundVolume(kEngineVolume);
     music = engine->play2D("audio/xmas_93.mod", true, true, true);
     if (music) music->setVolume(kQuietVolume);
+    // Decoding an effect takes milliseconds: done now, beside the start screen, no tick of
+    // play waits for an effect's first play.
+    engine->preload({"audio/success.mp3", "audio/victory.mp3", "audio/lose.mp3",
+                     "audio/dolphinspeak.mp3", "audio/peng.mp3"});
 }
 
 _SoundMusic::~_SoundMusic()

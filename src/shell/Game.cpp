@@ -63,33 +63,43 @@ void startUp()
     gameState = STATE_START_SCREEN;
 }
 
-void drawFrame()
+void drawFrame(void (*partDone)(const char* part))
 {
+    auto done = [partDone](const char* part) {
+        if (partDone) partDone(part);
+    };
     presentDrawNowhere();
     gSystem->targetImgBuffer();
     gMap->drawGround();
+    done("ground");
     gShaderSystem->use(SHADER_CLEAR);
     gSanta->drawFootsteps(gMap);
     gShaderSystem->useNoShader();
+    done("footprints");
     gSanta->draw();
     gPenguinSystem->draw(gMap);
     gMap->drawOverlayAroundSanta(gSanta);
+    done("characters and overlays");
 
     gSystem->targetBackbuffer();
     presentDrawToWindow();
     gShaderSystem->use(SHADER_LIGHTS);
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
+    done("light pass");
     gSnowflakeSystem->draw();
+    done("snow");
     drawHud();
     if (gSystem->fade > 0) gSystem->drawFade();
     drawMessages();
+    done("HUD, fade, messages");
 }
 
-void composeFrame()
+void composeFrame(void (*partDone)(const char* part))
 {
-    drawFrame();
+    drawFrame(partDone);
     presentFrame(gWindowDC);
+    if (partDone) partDone("present");
     gSystem->redraw = false;
 }
 

@@ -10,9 +10,11 @@ void startUp();
 // One event of the main loop.
 void handleEvent(const ALLEGRO_EVENT& event);
 // The world into the off-screen buffer, lit onto the window, the unlit layers on top, shown.
-void composeFrame();
+// partDone, when given, is called after each part of the frame with the part's name (the
+// frame benchmark times the parts with it).
+void composeFrame(void (*partDone)(const char* part) = nullptr);
 // All of composeFrame but showing it: the frame is left in the window's back buffer.
-void drawFrame();
+void drawFrame(void (*partDone)(const char* part) = nullptr);
 // The main loop, until the window is closed or Exit is chosen.
 void runMainLoop();
 // Deletes the objects in their fixed order and shuts the library down.

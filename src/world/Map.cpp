@@ -20,28 +20,44 @@ const uint8_t kBackground[3] = {255, 0, 255};
 const uint8_t* const kWater = marker::SEA;
 const uint8_t* const kWall = marker::WALL;
 
+PixelPicture::Rgb rgb(const uint8_t c[3]) { return {c[0], c[1], c[2]}; }
+
+// The tile sheet's pixels as they land on the level: drawn unscaled over the background with
+// the standard blending (premultiplied source over the destination), red, green, blue.
+std::vector<uint8_t> sheetPixels(ALLEGRO_BITMAP* sheet, int width, int height, bool& opaque)
+{
+    opaque = true;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    auto over = [](uint8_t src, uint8_t alpha, uint8_t dst) {
+        return static_cast<uint8_t>(std::lround(src + dst * (255 - alpha) / 255.0));
+    };
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t p[4];
+            if (region) {
+                const uint8_t* src = static_cast<const uint8_t*>(region->data) +
+                                     static_cast<ptrdiff_t>(y) * region->pitch + x * 4;
+                std::copy(src, src + 4, p);
+            } else {
+                al_unmap_rgba(al_get_pixel(sheet, x, y), &p[0], &p[1], &p[2], &p[3]);
+            }
+            opaque = opaque && p[3] == 255;
+            uint8_t* dst = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+            for (int i = 0; i < 3; ++i)
+                dst[i] = p[3] == 255 ? p[i] : over(p[i], p[3], kBackground[i]);
+        }
+    if (region) al_unlock_bitmap(sheet);
+    return pixels;
+}
+
 // Source corner of tile t (counted from 1) in a sheet sheetWidth pixels wide.
 void tileSource(int tile, int sheetWidth, int& sx, int& sy)
 {
     const int k = (tile - 1) * TILE_SIZE;
     sx = k % sheetWidth;
     sy = (k / sheetWidth) * TILE_SIZE;
-}
-
-void fillRect(PixelPicture& picture, int x1, int y1, int x2, int y2, const uint8_t color[3])
-{
-    x1 = std::max(x1, 0);
-    y1 = std::max(y1, 0);
-    x2 = std::min(x2, picture.width());
-    y2 = std::min(y2, picture.height());
-    for (int y = y1; y < y2; ++y) {
-        uint8_t* p = picture.row(y) + x1 * 3;
-        for (int x = x1; x < x2; ++x, p += 3) {
-            p[0] = color[0];
-            p[1] = color[1];
-            p[2] = color[2];
-        }
-    }
 }
 
 }  // namespace
@@ -66,12 +82,7 @@ void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow)
     for (int y = 0; y < height; ++y) {
         const uint8_t* src = static_cast<const uint8_t*>(region->data) +
                              static_cast<ptrdiff_t>(y) * region->pitch;
-        uint8_t* dst = picture.row(firstRow + y);
-        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
+        picture.setRow(0, firstRow + y, src, width, 4);
     }
     al_unlock_bitmap(bitmap);
 }
@@ -84,6 +95,12 @@ int waterRects(int tile, WaterRect rects[2])
             return rule.count;
         }
     return 0;
+}
+
+_Map::_Map()
+    : groundPixels({rgb(marker::SNOW)}),
+      collisionPixels({rgb(marker::WALL), rgb(marker::SEA), rgb(marker::ICE)})
+{
 }
 
 _Map::~_Map()
@@ -150,6 +167,7 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
 {
     rows = levelRows;
     columns = levelColumns;
+    tileSheetOpaque = false;
     groundLayer.assign(rows, std::vector<int16_t>(columns));
     objectLayer.assign(rows, std::vector<int16_t>(columns));
     for (int r = 0; r < rows; ++r)
@@ -169,50 +187,52 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
         return;
     }
 
-    // Render the ground tiles once and keep their pixels, a band of rows at a time: a
-    // level-sized texture and its read-back would cost more memory than the pictures kept.
-    // The target and blender of the caller are put back afterwards.
-    constexpr int kBandRows = 4;
-    const int bandHeight = std::min(rows, kBandRows) * TILE_SIZE;
-    ALLEGRO_STATE state;
-    al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_BLENDER);
-    levelBitmap = al_create_bitmap(columns * TILE_SIZE, bandHeight);
-    if (!levelBitmap) {
-        // A display that cannot make the texture can still render the level in memory.
-        const int flags = al_get_new_bitmap_flags();
-        al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-        levelBitmap = al_create_bitmap(columns * TILE_SIZE, bandHeight);
-        al_set_new_bitmap_flags(flags);
-        if (!levelBitmap) writeLog("Unable to create the level bitmap", MAP_IMAGE_FATAL);
-    }
-    groundPixels.resize(columns * TILE_SIZE, rows * TILE_SIZE);
-    al_set_target_bitmap(levelBitmap);
-    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-    const int sheetWidth = tileSheet ? al_get_bitmap_width(tileSheet) : 0;
-    for (int band = 0; band < rows; band += kBandRows) {
-        al_clear_to_color(al_map_rgb(kBackground[0], kBackground[1], kBackground[2]));
-        if (tileSheet) {
-            al_hold_bitmap_drawing(true);
-            for (int r = band; r < std::min(rows, band + kBandRows); ++r)
-                for (int c = 0; c < columns; ++c) {
-                    const int tile = groundLayer[r][c];
-                    if (tile <= 0) continue;
-                    int sx, sy;
-                    tileSource(tile, sheetWidth, sx, sy);
-                    al_draw_bitmap_region(tileSheet, sx, sy, TILE_SIZE, TILE_SIZE, c * TILE_SIZE,
-                                          (r - band) * TILE_SIZE, 0);
-                }
-            al_hold_bitmap_drawing(false);
+    // The level is its tiles drawn unscaled side by side, so every world pixel is a pixel of
+    // its cell's tile (or background): the sheet's pixels are sorted into classes once and
+    // the pictures filled from them row by row, with no level-sized rendering or read-back.
+    const int width = columns * TILE_SIZE;
+    const int height = rows * TILE_SIZE;
+    groundPixels.resize(width, height);
+    collisionPixels.resize(width, height);
+    // A new picture is all class 0, none of the markers, which is what the background is.
+    for (PixelPicture* picture : {&groundPixels, &collisionPixels})
+        if (picture->classOf(kBackground[0], kBackground[1], kBackground[2]) != 0)
+            picture->fill(0, 0, width, height, kBackground[0], kBackground[1], kBackground[2]);
+    if (tileSheet) {
+        const int sheetWidth = al_get_bitmap_width(tileSheet);
+        const int sheetHeight = al_get_bitmap_height(tileSheet);
+        const std::vector<uint8_t> sheet =
+            sheetPixels(tileSheet, sheetWidth, sheetHeight, tileSheetOpaque);
+        PixelPicture groundSheet = groundPixels, collisionSheet = collisionPixels;
+        groundSheet.resize(sheetWidth, sheetHeight);
+        collisionSheet.resize(sheetWidth, sheetHeight);
+        for (int y = 0; y < sheetHeight; ++y) {
+            const uint8_t* row = &sheet[static_cast<size_t>(y) * sheetWidth * 3];
+            groundSheet.setRow(0, y, row, sheetWidth, 3);
+            collisionSheet.setRow(0, y, row, sheetWidth, 3);
         }
-        readPixels(levelBitmap, groundPixels, band * TILE_SIZE);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const int tile = groundLayer[r][c];
+                if (tile <= 0) continue;
+                int sx, sy;
+                tileSource(tile, sheetWidth, sx, sy);
+                // Parts of a tile beyond the sheet draw nothing.
+                const int w = std::min(TILE_SIZE, sheetWidth - sx);
+                const int h = std::min(TILE_SIZE, sheetHeight - sy);
+                for (int y = 0; y < h; ++y) {
+                    groundPixels.copyRow(groundSheet, sx, sy + y, c * TILE_SIZE, r * TILE_SIZE + y, w);
+                    collisionPixels.copyRow(collisionSheet, sx, sy + y, c * TILE_SIZE,
+                                            r * TILE_SIZE + y, w);
+                }
+            }
     }
-    al_restore_state(&state);
-    al_destroy_bitmap(levelBitmap);
-    levelBitmap = nullptr;
 
-    // The movement markers go straight into the collision picture: each rectangle covers
-    // the same pixels a filled rectangle from its first corner to its second would.
-    collisionPixels = groundPixels;
+    // The movement markers: each rectangle covers the same pixels a filled rectangle from its
+    // first corner to its second would.
+    auto paint = [this](int x1, int y1, int x2, int y2, const uint8_t color[3]) {
+        collisionPixels.fill(x1, y1, x2, y2, color[0], color[1], color[2]);
+    };
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const int x0 = c * TILE_SIZE;
@@ -220,13 +240,13 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
             WaterRect rects[2];
             const int count = waterRects(groundLayer[r][c], rects);
             for (int i = 0; i < count; ++i)
-                fillRect(collisionPixels, x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2,
-                         y0 + rects[i].y2, kWater);
+                paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2,
+                      kWater);
             const int walls = objectLayer[r][c] & 0xFF;
-            if (walls & WALL_TOP) fillRect(collisionPixels, x0, y0, x0 + 32, y0 + 4, kWall);
-            if (walls & WALL_LEFT) fillRect(collisionPixels, x0, y0, x0 + 4, y0 + 32, kWall);
-            if (walls & WALL_RIGHT) fillRect(collisionPixels, x0 + 28, y0, x0 + 32, y0 + 32, kWall);
-            if (walls & WALL_BOTTOM) fillRect(collisionPixels, x0, y0 + 28, x0 + 32, y0 + 32, kWall);
+            if (walls & WALL_TOP) paint(x0, y0, x0 + 32, y0 + 4, kWall);
+            if (walls & WALL_LEFT) paint(x0, y0, x0 + 4, y0 + 32, kWall);
+            if (walls & WALL_RIGHT) paint(x0 + 28, y0, x0 + 32, y0 + 32, kWall);
+            if (walls & WALL_BOTTOM) paint(x0, y0 + 28, x0 + 32, y0 + 32, kWall);
         }
 }
 
@@ -238,6 +258,13 @@ void _Map::drawGround()
     const float sy = scrollY / 32;
     const int c0 = static_cast<int>(sx);
     const int r0 = static_cast<int>(sy);
+    // Opaque tiles replace what is under them whatever the blending, so blending, which
+    // reads every pixel of the buffer back, is switched off for them.
+    ALLEGRO_STATE blending;
+    if (tileSheetOpaque) {
+        al_store_state(&blending, ALLEGRO_STATE_BLENDER);
+        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    }
     al_hold_bitmap_drawing(true);
     for (int r = r0; r < sy + 23; ++r) {
         if (r < 0 || r >= rows) continue;  // only past the camera's limits
@@ -253,6 +280,7 @@ void _Map::drawGround()
         }
     }
     al_hold_bitmap_drawing(false);
+    if (tileSheetOpaque) al_restore_state(&blending);
 }
 
 void _Map::drawOverlayAroundSanta(_Santa* santa)

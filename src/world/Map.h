@@ -38,7 +38,8 @@ void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow);
 int waterRects(int tile, WaterRect rects[2]);
 
 // The level: its two cell layers, the tile graphics, the camera, and the two per-pixel
-// pictures that the movement rules read (ground tiles; ground with water and walls marked).
+// pictures that the movement rules read (snow on the ground tiles; the ground's ice with water
+// and walls marked).
 class _Map {
 public:
     float scrollX = 0;
@@ -52,14 +53,15 @@ public:
     int columns = 0;
     std::vector<std::vector<int16_t>> groundLayer;  // [row][column]
     std::vector<std::vector<int16_t>> objectLayer;  // [row][column]
-    PixelPicture groundPixels;                      // [y][x] of the whole level
-    PixelPicture collisionPixels;                   // [y][x] of the whole level
-    ALLEGRO_BITMAP* levelBitmap = nullptr;
+    PixelPicture groundPixels;     // [y][x] of the whole level: snow or not
+    PixelPicture collisionPixels;  // [y][x] of the whole level: wall, sea, ice or none
+    ALLEGRO_BITMAP* levelBitmap = nullptr;  // never kept: the pictures are filled from the sheet
     ALLEGRO_BITMAP* tileSheet = nullptr;
+    bool tileSheetOpaque = false;  // every pixel of the sheet opaque (found by loadLevel)
     ALLEGRO_BITMAP* overlayImages[OVERLAY_COUNT] = {};
     MapDrawCalls drawCalls;
 
-    _Map() = default;
+    _Map();
     virtual ~_Map();
 
     int loadMap(int level);

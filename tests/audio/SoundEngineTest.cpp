@@ -2,6 +2,7 @@
 #include <allegro5/allegro_audio.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -203,4 +204,30 @@ TEST_F(Engine, DeletingTheEngineWithSoundsAliveLeavesAudioClean)
     engine = SoundEngine::create(&why);
     ASSERT_NE(engine, nullptr) << why;
     EXPECT_EQ(engine->liveSounds(), 0);
+}
+
+// Preloaded effects are decoded before their first play: it plays from memory even when the
+// file is gone by then. Files that are no sample (a module, garbage, a missing one) are left to
+// play2D, which streams the module and logs the others once, as without preloading.
+TEST_F(Engine, PreloadedEffectsAreDecodedBeforeTheirFirstPlay)
+{
+    writeFile("audio/garbage.mp3", "not an mp3 at all");
+    engine->preload({"audio/lose.mp3", "audio/peng.mp3", "audio/xmas_93.mod", "audio/garbage.mp3",
+                     "audio/none.mp3"});
+    engine->finishPreload();
+    ASSERT_EQ(std::remove("audio/lose.mp3"), 0);
+    ASSERT_EQ(std::remove("audio/peng.mp3"), 0);
+    SoundHandle* lose = engine->play2D("audio/lose.mp3", false, true, true);
+    SoundHandle* loop = engine->play2D("audio/peng.mp3", true, true, true);
+    ASSERT_NE(lose, nullptr);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_GT(lose->length(), 0.1);
+
+    SoundHandle* music = engine->play2D("audio/xmas_93.mod", true, true, true);
+    ASSERT_NE(music, nullptr);
+    EXPECT_GT(music->length(), 1.0);
+    const size_t before = dir->logLines().size();
+    EXPECT_EQ(engine->play2D("audio/garbage.mp3", false, false, false), nullptr);
+    EXPECT_EQ(engine->play2D("audio/none.mp3", false, false, false), nullptr);
+    EXPECT_EQ(dir->logLines().size(), before + 2);
 }

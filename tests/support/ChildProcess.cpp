@@ -88,6 +88,8 @@ bool ChildProcess::collect(bool block)
     result_.seconds = nowSeconds() - started_;
     if (r != pid_) return true;  // not ours to wait for: nothing to report
     result_.peakMiB = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    result_.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     if (WIFEXITED(status)) {
         result_.exited = true;
         result_.status = WEXITSTATUS(status);

@@ -20,6 +20,7 @@ struct ChildResult {
     int signal = 0;         // ended by this signal, 0 otherwise
     double seconds = 0.0;   // how long the child ran
     double peakMiB = 0.0;   // its peak resident size
+    double cpuSeconds = 0.0;  // CPU time it used, all its threads, user and system
 };
 
 struct ChildOptions {

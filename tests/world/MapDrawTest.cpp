@@ -178,6 +178,50 @@ TEST(GroundDrawPixels, TilesLandOnTheTargetAndEmptyCellsKeepWhatWasThere)
     al_destroy_bitmap(target);
 }
 
+// Opaque tiles are drawn without blending: they must still land exactly as blended ones
+// would, alpha included, and a sheet with translucent pixels still blends over the target.
+// The caller's blender is left as it was either way.
+TEST(GroundDrawPixels, OpaqueAndTranslucentSheetsLandAsBlendedDrawingPutsThem)
+{
+    TempWorkFolder folder;
+    struct Case {
+        const char* name;
+        ALLEGRO_COLOR tile;
+        bool opaque;
+    } cases[] = {{"opaque", al_map_rgba(200, 100, 50, 255), true},
+                 {"translucent", al_map_rgba(100, 50, 0, 128), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _Map map;
+        map.tileSheet = solidBitmap(32, 32, c.tile);
+        const int16_t ground[1] = {1}, objects[1] = {0};
+        map.loadLevel(ground, objects, 1, 1);
+        EXPECT_EQ(map.tileSheetOpaque, c.opaque);
+
+        ALLEGRO_BITMAP* target = solidBitmap(64, 64, al_map_rgba(40, 60, 80, 100));
+        ALLEGRO_BITMAP* expected = solidBitmap(64, 64, al_map_rgba(40, 60, 80, 100));
+        al_set_target_bitmap(expected);
+        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+        al_draw_bitmap(map.tileSheet, 0, 0, 0);
+        al_set_target_bitmap(target);
+        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+        map.drawGround();
+        int op, src, dst;
+        al_get_blender(&op, &src, &dst);
+        EXPECT_EQ(src, ALLEGRO_ONE);
+        EXPECT_EQ(dst, ALLEGRO_INVERSE_ALPHA);
+        for (int p : {0, 31, 32}) {
+            unsigned char a[4], b[4];
+            al_unmap_rgba(al_get_pixel(target, p, p), &a[0], &a[1], &a[2], &a[3]);
+            al_unmap_rgba(al_get_pixel(expected, p, p), &b[0], &b[1], &b[2], &b[3]);
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(a[i], b[i]) << "pixel " << p << " channel " << i;
+        }
+        al_set_target_bitmap(nullptr);
+        al_destroy_bitmap(target);
+        al_destroy_bitmap(expected);
+    }
+}
+
 // Overlay passes on a 6 x 6 grid with the real overlay table (loaded from fixture files).
 class OverlayDrawTest : public ::testing::Test {
 protected:

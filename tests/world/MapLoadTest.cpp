@@ -26,6 +26,14 @@ Rgb pictureAt(const PixelPicture& picture, int x, int y)
     return {r, g, b};
 }
 
+// What a picture answers for a pixel of colour c: c itself when it is one of the picture's
+// marker colours, otherwise the colour that stands for none of them.
+Rgb kept(const PixelPicture& picture, Rgb c)
+{
+    if (picture.classOf(c.r, c.g, c.b) != 0) return c;
+    return pictureAt(picture, -1, -1);
+}
+
 struct Rect {
     int x1, x2, y1, y2;
     bool contains(int x, int y) const { return x >= x1 && x < x2 && y >= y1 && y < y2; }
@@ -77,10 +85,56 @@ TEST_F(MapLoadTest, GroundPictureHoldsTheTilesAndBackgroundWhereThereIsNoTile)
         for (int y = 0; y < 32; y += 31)
             for (int x = cell * 32; x < cell * 32 + 32; x += 31) {
                 SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
-                EXPECT_EQ(pictureAt(map.groundPixels, x, y), expected[cell]);
-                // Without water rules or walls both pictures agree.
-                EXPECT_EQ(pictureAt(map.collisionPixels, x, y), expected[cell]);
+                EXPECT_EQ(pictureAt(map.groundPixels, x, y), kept(map.groundPixels, expected[cell]));
+                // Without water rules or walls both pictures hold the tiles' own colours.
+                EXPECT_EQ(pictureAt(map.collisionPixels, x, y),
+                          kept(map.collisionPixels, expected[cell]));
             }
+}
+
+// The movement rules also look for colours of the tiles themselves: snow on the ground
+// picture, ice on the collision picture, and a tile's own black or pure blue pixels read as
+// wall and sea there, just as full colours would.
+TEST_F(MapLoadTest, MarkerColoursOfTheTilesThemselvesAreKeptInTheirPicture)
+{
+    const Rgb kSnow{marker::SNOW[0], marker::SNOW[1], marker::SNOW[2]};
+    const Rgb kIce{marker::ICE[0], marker::ICE[1], marker::ICE[2]};
+    const Rgb kPlain{90, 100, 110};
+    // Tiles without a water rule: snow, ice, black, pure blue, plain; one pixel of the plain
+    // tile is snow, so single pixels are kept too.
+    const int16_t tiles[] = {3, 4, 5, 6, 10};
+    const Rgb colours[] = {kSnow, kIce, kWall, kWater, kPlain};
+    map.tileSheet = solidBitmap(10 * 32, 32, al_map_rgb(kPlain.r, kPlain.g, kPlain.b));
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_TARGET_BITMAP);
+    al_set_target_bitmap(map.tileSheet);
+    for (int i = 0; i < 5; ++i)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                al_put_pixel((tiles[i] - 1) * 32 + x, y,
+                             al_map_rgb(colours[i].r, colours[i].g, colours[i].b));
+    al_put_pixel(9 * 32 + 17, 9, al_map_rgb(kSnow.r, kSnow.g, kSnow.b));
+    al_restore_state(&state);
+    map.loadLevel(tiles, std::vector<int16_t>(5, 0).data(), 1, 5);
+
+    const Rgb none = pictureAt(map.groundPixels, -1, -1);
+    const Rgb ground[] = {kSnow, none, none, none, none};
+    const Rgb collision[] = {none, kIce, kWall, kWater, none};
+    for (int cell = 0; cell < 5; ++cell) {
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const bool dot = cell == 4 && x == 17 && y == 9;
+                if (pictureAt(map.groundPixels, cell * 32 + x, y) != (dot ? kSnow : ground[cell]))
+                    ++wrong;
+                if (pictureAt(map.collisionPixels, cell * 32 + x, y) != collision[cell]) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "tile " << tiles[cell];
+    }
+    EXPECT_TRUE(map.groundPixels.is(4 * 32 + 17, 9, kSnow.r, kSnow.g, kSnow.b));
+    EXPECT_FALSE(map.groundPixels.is(4 * 32 + 18, 9, kSnow.r, kSnow.g, kSnow.b));
+    EXPECT_TRUE(map.collisionPixels.is(32, 0, kIce.r, kIce.g, kIce.b));
+    EXPECT_FALSE(map.collisionPixels.is(32, 0, kWater.r, kWater.g, kWater.b));
 }
 
 TEST_F(MapLoadTest, WaterRectanglesFollowTheTileNumber)
@@ -120,8 +174,10 @@ TEST_F(MapLoadTest, WaterRectanglesFollowTheTileNumber)
                 bool water = false;
                 for (const Rect& r : groupOfCell[cell]->water) water = water || r.contains(x, y);
                 const int px = cell * 32 + x;
-                if (pictureAt(map.collisionPixels, px, y) != (water ? kWater : tile)) ++wrong;
-                if (pictureAt(map.groundPixels, px, y) != tile) ++wrong;
+                if (pictureAt(map.collisionPixels, px, y) !=
+                    (water ? kWater : kept(map.collisionPixels, tile)))
+                    ++wrong;
+                if (pictureAt(map.groundPixels, px, y) != kept(map.groundPixels, tile)) ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "tile " << ground[cell];
     }
@@ -164,9 +220,10 @@ TEST_F(MapLoadTest, WallStripsAreFourPixelsAlongEachFlaggedEdgeAndCoverWater)
                 bool wall = false, water = false;
                 for (const Rect& r : c.strips) wall = wall || r.contains(x, y);
                 for (const Rect& r : c.water) water = water || r.contains(x, y);
-                const Rgb expected = wall ? kWall : water ? kWater : plain;
+                const Rgb expected = wall ? kWall : water ? kWater : kept(map.collisionPixels, plain);
                 if (pictureAt(map.collisionPixels, cell * 32 + x, y) != expected) ++wrong;
-                if (pictureAt(map.groundPixels, cell * 32 + x, y) != plain) ++wrong;
+                if (pictureAt(map.groundPixels, cell * 32 + x, y) != kept(map.groundPixels, plain))
+                    ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "walls " << c.walls << " on tile " << c.tile;
     }

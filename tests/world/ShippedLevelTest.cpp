@@ -47,6 +47,93 @@ TEST(ShippedLevel, PenguinsAreListedInRowMajorOrderOfTheirCells)
     }
 }
 
+// Every pixel of the shipped level, with the game's own tile sheet: the map's pictures answer
+// each marker test the movement rules make (snow on the ground picture; wall, sea and ice on
+// the collision picture) exactly as full-colour pictures do, drawn here the long way: the
+// tiles by the library onto a level-sized bitmap, water and walls painted over a copy.
+TEST(ShippedLevel, PicturesAnswerEveryMarkerTestAsFullColourPicturesWould)
+{
+    if (levelIsEmpty()) GTEST_SKIP() << "the level is still the empty placeholder";
+    if (!fs::exists(fs::path(SANTA_RUN_DIR) / "gfx/Tiles1.bmp"))
+        GTEST_SKIP() << "no tile sheet in the run folder";
+    TempWorkFolder folder("shipped", {"gfx"});
+    initAllegroWithoutDisplay();
+    _Map map;
+    map.loadMap(1);
+    ASSERT_NE(map.tileSheet, nullptr);
+    const int width = LEVEL_COLUMNS * 32, height = LEVEL_ROWS * 32;
+
+    ALLEGRO_BITMAP* level = solidBitmap(width, height, al_map_rgb(255, 0, 255));
+    al_set_target_bitmap(level);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    const int sheetWidth = al_get_bitmap_width(map.tileSheet);
+    for (int r = 0; r < LEVEL_ROWS; ++r)
+        for (int c = 0; c < LEVEL_COLUMNS; ++c) {
+            const int tile = levelGround[r * LEVEL_COLUMNS + c];
+            if (tile <= 0) continue;
+            const int k = (tile - 1) * 32;
+            al_draw_bitmap_region(map.tileSheet, k % sheetWidth, (k / sheetWidth) * 32, 32, 32,
+                                  c * 32, r * 32, 0);
+        }
+    al_set_target_bitmap(nullptr);
+    std::vector<Rgb> ground(static_cast<size_t>(width) * height);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(level, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    ASSERT_NE(region, nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(region->data) + y * region->pitch + x * 4;
+            ground[static_cast<size_t>(y) * width + x] = {p[0], p[1], p[2]};
+        }
+    al_unlock_bitmap(level);
+    al_destroy_bitmap(level);
+
+    std::vector<Rgb> collision = ground;
+    auto paint = [&](int x1, int y1, int x2, int y2, Rgb colour) {
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) collision[static_cast<size_t>(y) * width + x] = colour;
+    };
+    auto rgbOfMarker = [](const uint8_t m[3]) { return Rgb{m[0], m[1], m[2]}; };
+    const Rgb sea = rgbOfMarker(marker::SEA), wall = rgbOfMarker(marker::WALL),
+              ice = rgbOfMarker(marker::ICE), snow = rgbOfMarker(marker::SNOW);
+    for (int r = 0; r < LEVEL_ROWS; ++r)
+        for (int c = 0; c < LEVEL_COLUMNS; ++c) {
+            const int x0 = c * 32, y0 = r * 32;
+            WaterRect rects[2];
+            const int n = waterRects(levelGround[r * LEVEL_COLUMNS + c], rects);
+            for (int i = 0; i < n; ++i)
+                paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2, sea);
+            const int walls = levelObjects[r * LEVEL_COLUMNS + c] & 0xFF;
+            if (walls & WALL_TOP) paint(x0, y0, x0 + 32, y0 + 4, wall);
+            if (walls & WALL_LEFT) paint(x0, y0, x0 + 4, y0 + 32, wall);
+            if (walls & WALL_RIGHT) paint(x0 + 28, y0, x0 + 32, y0 + 32, wall);
+            if (walls & WALL_BOTTOM) paint(x0, y0 + 28, x0 + 32, y0 + 32, wall);
+        }
+
+    struct Test {
+        const char* name;
+        const PixelPicture& picture;
+        const std::vector<Rgb>& full;
+        Rgb colour;
+        long found = 0, wrong = 0;
+    } tests[] = {{"snow on the ground", map.groundPixels, ground, snow},
+                 {"wall", map.collisionPixels, collision, wall},
+                 {"sea", map.collisionPixels, collision, sea},
+                 {"ice", map.collisionPixels, collision, ice}};
+    for (Test& t : tests)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool full = t.full[static_cast<size_t>(y) * width + x] == t.colour;
+                t.found += full;
+                t.wrong += t.picture.is(x, y, t.colour.r, t.colour.g, t.colour.b) != full;
+            }
+    for (const Test& t : tests) {
+        EXPECT_EQ(t.wrong, 0) << t.name;
+        EXPECT_GT(t.found, 0) << t.name << ": the level has none, so nothing was checked";
+    }
+    EXPECT_LE(map.groundPixels.bytes() + map.collisionPixels.bytes(), 1536u * 1024u);
+}
+
 // Santa drawn with his feet in a cell, over the ground, then the overlay pass.
 class HiddenBehindTest : public ::testing::Test {
 protected:
