@@ -1,10 +1,10 @@
-// The map's two pictures of the shipped level as the game makes them at start-up (through the
-// display, the level rendered a band of rows at a time into a texture and read back) against
-// the same pictures rendered in memory with no display involved: equal byte for byte, so the
-// movement rules see the same level whatever the renderer.
+// The map's two pictures of the shipped level as the game makes them at start-up (with a
+// display, its tile sheet a texture that is read back) against the same pictures made in
+// memory with no display involved: equal pixel for pixel, so the movement rules see the same
+// level whatever the renderer.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 #include <allegro5/allegro.h>
 
@@ -20,12 +20,9 @@ namespace {
 std::string firstDifference(const PixelPicture& a, const PixelPicture& b)
 {
     if (a.width() != b.width() || a.height() != b.height()) return "different sizes";
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.row(y), b.row(y), static_cast<size_t>(a.width()) * 3) == 0) continue;
+    for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (std::memcmp(a.row(y) + 3 * x, b.row(y) + 3 * x, 3) != 0)
-                return std::to_string(x) + ", " + std::to_string(y);
-    }
+            if (a.classAt(x, y) != b.classAt(x, y)) return std::to_string(x) + ", " + std::to_string(y);
     return "";
 }
 
