@@ -23,16 +23,11 @@
 #include "shell/Globals.h"
 #include "shell/System.h"
 #include "support/BenchSupport.h"
+#include "support/GameHarness.h"
 
 namespace {
 
-ALLEGRO_EVENT keyEvent(unsigned int type, int keycode)
-{
-    ALLEGRO_EVENT event{};
-    event.type = type;
-    event.keyboard.keycode = keycode;
-    return event;
-}
+using testsupport::keyEvent;
 
 // The walk: each step holds one arrow for a while (seconds).
 struct Step {

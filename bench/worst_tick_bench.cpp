@@ -22,16 +22,11 @@
 #include "shell/Globals.h"
 #include "shell/System.h"
 #include "support/BenchSupport.h"
+#include "support/GameHarness.h"
 
 namespace {
 
-ALLEGRO_EVENT keyEvent(unsigned int type, int keycode)
-{
-    ALLEGRO_EVENT event{};
-    event.type = type;
-    event.keyboard.keycode = keycode;
-    return event;
-}
+using testsupport::keyEvent;
 
 const int kWalk[] = {ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_DOWN, ALLEGRO_KEY_RIGHT,
                      ALLEGRO_KEY_UP,    ALLEGRO_KEY_LEFT, ALLEGRO_KEY_DOWN};
