@@ -185,7 +185,7 @@ void tickSpottedFade()
 
 // The message after a caught Santa or a lost life: when it is over Santa starts again, or the
 // game ends when what he just lost (fish or lives) has run out.
-void tickSetback(const int& left, int gameOverState)
+void tickSetback(int left, int gameOverState)
 {
     if (!countdownOver()) return;
     respawn();
@@ -233,13 +233,9 @@ void tickDolphinThanks()
     worldStep(false);
     if (!countdownOver()) return;
     gSanta->radar = 0;
-    gSanta->feeding = false;
+    forgetFeeding();
     gSystem->fade = 1;
     gSystem->countdown = MESSAGE_COUNTDOWN;
-    gSanta->dolphinTicks = 0;
-    gSanta->feedTick = 0;
-    gSanta->feedProgress = 0;
-    gSanta->feedDone = false;
     // The fish handed to the dolphin comes back once it has swum home.
     gSanta->addFish();
     gameState = STATE_DOLPHIN_SAVED;
