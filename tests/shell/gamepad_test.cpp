@@ -321,6 +321,11 @@ TEST_F(PadGameTest, FocusLossLetsGoOfThePadUntilItMovesAgain)
     game_->ticks(5);
     handleEvent(plainEvent(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT));
     EXPECT_FALSE(anyKeyFlag());
+    // Play pauses with the focus; played on, Santa slides to a stop with nothing held.
+    EXPECT_TRUE(gSystem->paused);
+    handleEvent(buttonEvent(7, true));
+    handleEvent(buttonEvent(7, false));
+    EXPECT_FALSE(gSystem->paused);
     game_->ticks(60);
     EXPECT_EQ(gSanta->vx, 0);
     EXPECT_EQ(gSanta->vy, 0);
