@@ -85,7 +85,7 @@ struct Stall {
 };
 const Stall kStalls[] = {
     {"a slow frame: no stall", 0, 0},
-    {"a stall of 0.5 s", 0.5, STALE_TICK_SECONDS + 0.05},
+    {"a stall of 0.6 s", 0.6, STALE_TICK_SECONDS + 0.05},
 };
 
 // Both loops, each given the stale ticks of a stall (if any), then a burst of a few fresh ones
