@@ -45,8 +45,14 @@ PrivateDisplay::PrivateDisplay()
 
 PrivateDisplay::~PrivateDisplay()
 {
+    end();
+}
+
+void PrivateDisplay::end()
+{
     // Asked, not killed: the server removes its lock file on the way out.
     server_.stop(SIGTERM);
+    ready_ = false;
 }
 
 GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
