@@ -110,3 +110,21 @@ void _SoundMusic::rewindMusic()
     if (callTrace) callTrace->push_back("rewindMusic");
     if (music) music->setPlayPosition(0);
 }
+
+void _SoundMusic::pauseSounds()
+{
+    if (callTrace) callTrace->push_back("pauseSounds");
+    if (engine) engine->suspendAll();
+}
+
+void _SoundMusic::resumeSounds()
+{
+    if (callTrace) callTrace->push_back("resumeSounds");
+    if (engine) engine->resumeSuspended();
+}
+
+void _SoundMusic::stopEffects()
+{
+    if (callTrace) callTrace->push_back("stopEffects");
+    if (engine) engine->stopReleased();
+}

@@ -29,4 +29,10 @@ public:
     void pauseMusic();
     void resumeMusic();
     void rewindMusic();
+    // The game's pause: every sound playing now holds its place, and plays on from there at
+    // resumeSounds. Sounds already paused stay as the game left them.
+    void pauseSounds();
+    void resumeSounds();
+    // The one-shot effects still sounding stop (the game is left for the title).
+    void stopEffects();
 };
