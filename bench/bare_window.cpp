@@ -1,5 +1,7 @@
-// The reference for start-up time and memory: a bare Allegro window with the game's display
-// options, the same library start (system, image add-on, keyboard) and one presented frame.
+// The reference for start-up time and memory: a bare Allegro window made the way the game makes
+// its own (the drawing path chosen the same way, from SILENT_SANTA_RENDERER or by asking the
+// renderer, and that path's display options), the same library start (system, image add-on,
+// keyboard) and one presented frame.
 //
 //   bare_window READY_FILE [SECONDS]
 // writes READY_FILE once its first frame is on screen, then keeps presenting frames at about
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Renderer.h"
 #include "shell/System.h"
 
 int main(int argc, char** argv)
@@ -23,8 +26,11 @@ int main(int argc, char** argv)
     if (!al_install_system(0x05020300, std::atexit) || !al_init_image_addon() ||
         !al_install_keyboard())
         return 3;
-    setGameDisplayOptions();  // the game's own, from the one place that sets them
+    // The game's own choice and options, from the one place that makes them.
+    const RenderPathChoice choice = chooseRenderPathForThisMachine();
+    setGameDisplayOptions(choice.path);
     ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
+    rendererQueryDone();
     if (!display) return 4;
     al_hide_mouse_cursor(display);
 
