@@ -4,12 +4,13 @@
 // keyboard) and one presented frame.
 //
 //   bare_window READY_FILE [SECONDS]
-// writes READY_FILE once its first frame is on screen, then keeps presenting frames at about
+// writes READY_FILE once its first frame is on screen, then keeps presenting frames at
 // 60 a second for SECONDS (default 0) and exits.
 #include <GL/gl.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,14 +40,19 @@ int main(int argc, char** argv)
     glFinish();
     if (FILE* ready = std::fopen(argv[1], "w")) std::fclose(ready);
 
+    // A frame every 1/60 s on a fixed schedule, as a game's timer would ask for them.
+    const double frame = 1.0 / 60;
     const double end = al_get_time() + seconds;
-    int frame = 0;
+    double next = al_get_time() + frame;
+    int count = 0;
     while (al_get_time() < end) {
-        al_clear_to_color(al_map_rgb(frame % 256, 0, 0));
+        al_clear_to_color(al_map_rgb(count % 256, 0, 0));
         al_flip_display();
         glFinish();
-        ++frame;
-        al_rest(1.0 / 60);
+        ++count;
+        const double now = al_get_time();
+        if (next > now) al_rest(next - now);
+        next = std::max(next + frame, now);
     }
     al_destroy_display(display);
     return 0;

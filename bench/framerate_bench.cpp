@@ -6,7 +6,10 @@
 // The limit: the same window, display options and buffer selection, each frame only the
 // off-screen buffer copied to the window with no program, and the buffers swapped, as fast as
 // it goes. Rounds of each alternate, so both see the same load on a shared machine.
-// Then the parts of the game's frame, each drained (waited for) before the next is timed.
+// Then the parts of the game's frame, each drained (waited for) before the next is timed, and
+// the same frames whole. Drawing into the window's back buffer only (the software path), no
+// part pays for showing the window, so the parts add up to the whole frame; on the hardware
+// path every drain also pushes the front buffer to the X server.
 //
 // Run from the run folder:  framerate_bench [seconds] [rounds]   (default 10 s, 3 rounds)
 #include <allegro5/allegro.h>
@@ -155,6 +158,17 @@ int main(int argc, char** argv)
         composeFrame(partDone);
         if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
     }
+    // The same frames whole: the parts above, drained one by one, add up to about this.
+    std::vector<double> wholeMs;
+    for (int f = 0; f < 60; ++f) {
+        walker.next();
+        handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+        presentFinish();
+        const double start = testsupport::nowSeconds();
+        composeFrame();
+        wholeMs.push_back((testsupport::nowSeconds() - start) * 1000);
+        if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
+    }
     std::vector<double> copyMs;
     for (int f = 0; f < 30; ++f) {
         const double start = testsupport::nowSeconds();
@@ -179,6 +193,8 @@ int main(int argc, char** argv)
         std::printf("| %s | %.1f |\n", part.c_str(), ms);
     }
     std::printf("| sum | %.1f |\n", sum);
+    std::printf("| a whole frame, not drained between its parts (60 frames) | %.1f |\n",
+                bench::median(wholeMs));
     std::printf("| copy-only frame, whole (30 frames) | %.1f |\n", bench::median(copyMs));
     shutDown();
     return 0;

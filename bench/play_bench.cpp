@@ -33,17 +33,18 @@ constexpr double kTicksPerSecond = 1.0 / (1.0 / 60 + 0.0001);
 constexpr double kSamplePeriod = 0.5;  // seconds per counted sample
 constexpr double kBareSeconds = 20;
 
-// The walk: each step holds one arrow for a while (seconds), then stands for a moment.
+// The walk: each step holds one arrow for a while (seconds), then stands for a moment. A small
+// square on the snow below Santa's start, away from the sea, the ice and the penguins' beats.
 struct Step {
     const char* key;
     double seconds;
 };
-const Step kWalk[] = {{"Right", 1.2}, {"Down", 0.8}, {"Left", 1.6}, {"Up", 0.8},
-                      {"Right", 0.6}, {"Down", 0.5}, {"Up", 0.5},   {"Left", 0.3}};
+const Step kWalk[] = {{"Down", 0.7}, {"Right", 0.3}, {"Up", 0.7}, {"Left", 0.3}};
 
 std::vector<std::string> counterEnv(const std::string& dumps)
 {
-    return {"GALLIUM_HUD=fps", "GALLIUM_HUD_DUMP_DIR=" + dumps,
+    // The counter is not drawn: only its file is wanted.
+    return {"GALLIUM_HUD=fps", "GALLIUM_HUD_VISIBLE=false", "GALLIUM_HUD_DUMP_DIR=" + dumps,
             "GALLIUM_HUD_PERIOD=" + std::to_string(kSamplePeriod), "ALSOFT_DRIVERS=null"};
 }
 
