@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "platform/Present.h"
 #include "santa/Santa.h"
@@ -186,6 +188,72 @@ INSTANTIATE_TEST_SUITE_P(Paths, ForcedPath, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<PathCase>& info) {
                              return std::string(info.param.variable);
                          });
+
+// --- The plain program ---------------------------------------------------------------------------
+
+std::vector<unsigned char> backBuffer()
+{
+    std::vector<unsigned char> pixels;
+    ALLEGRO_BITMAP* back = al_get_backbuffer(gSystem->display);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(back, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    for (int y = 0; y < 720; ++y) {
+        const unsigned char* row = static_cast<const unsigned char*>(region->data) + y * region->pitch;
+        pixels.insert(pixels.end(), row, row + 4 * 1280);
+    }
+    al_unlock_bitmap(back);
+    return pixels;
+}
+
+// Everything not lit and not a footprint (the ground, the characters, the snow, the HUD, the
+// fade, the messages, the start screen) is drawn with the plain program; it must leave the
+// very pixels the library's own program leaves.
+TEST(PlainProgram, DrawsWhatTheLibrarysOwnProgramDraws)
+{
+    GameHarness game;
+    gameState = STATE_PLAYING;
+    game.placeSantaAtWorld(1100, 700);
+    game.keyDown(ALLEGRO_KEY_RIGHT);
+    game.ticks(40);
+    gSanta->radar = 0.4;
+    while (gSnowflakeSystem->count() < 1050) {
+        gSnowflakeSystem->flakes.push_back(new _Snowflake(static_cast<float>(std::rand() % 1280),
+                                                          static_cast<float>(std::rand() % 720),
+                                                          static_cast<float>(std::rand() % 16 + 4)));
+    }
+    gameState = STATE_CAUGHT_SEEN;  // a message over the fade
+    gSystem->fade = 0.4f;
+    ALLEGRO_SHADER* const plain = gShaderSystem->shaderPlain;
+    ASSERT_NE(plain, nullptr);
+    auto frames = [&](ALLEGRO_SHADER* program) {
+        gShaderSystem->shaderPlain = program;
+        // Twice: each target keeps the program it was last drawn with.
+        drawFrame();
+        drawFrame();
+        std::vector<unsigned char> pixels = backBuffer();
+        presentDrawNowhere();
+        gSystem->targetBackbuffer();
+        presentDrawToWindow();
+        gShaderSystem->useNoShader();
+        drawStartScreen();
+        drawStartScreen();
+        const std::vector<unsigned char> start = backBuffer();
+        pixels.insert(pixels.end(), start.begin(), start.end());
+        return pixels;
+    };
+    const std::vector<unsigned char> library = frames(nullptr);
+    const std::vector<unsigned char> ours = frames(plain);
+    gShaderSystem->shaderPlain = plain;
+    ASSERT_EQ(ours.size(), library.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < ours.size(); i += 4)
+        if (std::memcmp(&ours[i], &library[i], 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0u);
+    // The frames are busy enough to show a difference: snow, prints, text.
+    size_t colours = 0;
+    for (size_t i = 4; i < 1280 * 720 * 4; i += 4) colours += std::memcmp(&ours[i], &ours[i - 4], 3) != 0;
+    EXPECT_GT(colours, 100000u);
+}
 
 // --- The two paths' pictures --------------------------------------------------------------------
 
