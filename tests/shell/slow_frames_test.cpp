@@ -74,28 +74,31 @@ TEST(SlowFrames, NightFallsInTheFirstHeavySnow)
     drawFrame();
     const double dayGrey = windowGrey();
 
-    int heavyTicks = 0, countAtTurn = -1, peak = 0;
+    // From the end of the frame in which the weather turned to heavy snow.
+    int countAtTurn = -1, ticksSince = 0, peak = 0;
     double heavySeconds = 0;
-    for (double t = 0; t < 60; t += FRAME_SECONDS) {
-        const int before = gSnowflakeSystem->targetCount;
-        const int count = gSnowflakeSystem->count();
+    for (double t = 0; t < 60 && peak < 1050; t += FRAME_SECONDS) {
+        const bool wasHeavy = gSnowflakeSystem->targetCount == 1050;
         const int ticks = frames.frame();
         ASSERT_EQ(gameState, STATE_PLAYING) << "at " << t << " s";
-        if (gSnowflakeSystem->targetCount == 1050) {
-            if (before != 1050) countAtTurn = count;
-            heavyTicks += ticks;
+        const bool heavy = gSnowflakeSystem->targetCount == 1050;
+        if (heavy && !wasHeavy) {
+            countAtTurn = gSnowflakeSystem->count();
+        } else if (heavy) {
+            ticksSince += ticks;
             heavySeconds += FRAME_SECONDS;
-            peak = std::max(peak, gSnowflakeSystem->count());
-            if (peak == 1050) break;
         } else if (countAtTurn >= 0) {
             break;  // the weather turned back
         }
+        if (heavy) peak = std::max(peak, gSnowflakeSystem->count());
     }
     ASSERT_GE(countAtTurn, 0) << "the weather never turned to heavy snow";
     SCOPED_TRACE(testing::Message() << "heavy snow from " << countAtTurn << " flakes, for "
                                     << heavySeconds << " s");
-    EXPECT_EQ(peak, std::min(1050, countAtTurn + heavyTicks));
-    EXPECT_EQ(peak, 1050);
+    EXPECT_EQ(peak, std::min(1050, countAtTurn + ticksSince));
+    // Night: daylight at most 0.3 of 3. Even the shortest heavy snow (15 s) brings it, from
+    // the light snow's 100 flakes.
+    EXPECT_GE(peak, 945);
     // The window at night: dark, even under the thickest snow.
     drawFrame();
     const double nightGrey = windowGrey();
