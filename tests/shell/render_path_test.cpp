@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct PathCase {
     bool multisampleAsked;
     const char* drawToWindow;  // what drawing into the window records
 };
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.variable; }
+
 const PathCase kPaths[] = {
     {"hardware", RenderPath::Hardware, true, "draw front and back"},
     {"software", RenderPath::Software, false, "draw back"},
