@@ -195,6 +195,23 @@ void _ShaderSystem::setDaylight(int snowflakeCount)
     useNoShader();
 }
 
+void _ShaderSystem::setupLevelLights(_Map* map, _PenguinSystem* penguins)
+{
+    setupMapLights(map);
+    setupPenguinLights(penguins);
+    use(SHADER_LIGHTS);
+    enableLight(SANTA_LIGHT);
+    setTint(FOOTPRINT_TINT);
+}
+
+void _ShaderSystem::tickLights(float santaLightX, float santaLightY, _Map* map,
+                               _PenguinSystem* penguins, int snowflakeCount)
+{
+    setLight(SANTA_LIGHT, santaLightX, santaLightY, SANTA_LIGHT_POWER, 1, 1, 1);
+    updateLights(map, penguins);
+    setDaylight(snowflakeCount);
+}
+
 void _ShaderSystem::useNoShader()
 {
     al_use_shader(shaderPlain);

@@ -49,11 +49,7 @@ void startUp()
 
     gShaderSystem = new _ShaderSystem();
     gShaderSystem->init();
-    gShaderSystem->setupMapLights(gMap);
-    gShaderSystem->setupPenguinLights(gPenguinSystem);
-    gShaderSystem->use(SHADER_LIGHTS);
-    gShaderSystem->enableLight(SANTA_LIGHT);
-    gShaderSystem->setTint(0.3f);
+    gShaderSystem->setupLevelLights(gMap, gPenguinSystem);
 
     gSnowflakeSystem = new _SnowflakeSystem();
     gSoundMusic = new _SoundMusic();

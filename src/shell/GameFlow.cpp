@@ -21,9 +21,8 @@ void worldStep(bool movementEnabled)
 {
     gSanta->update(gMap, gSnowflakeSystem->count(), movementEnabled);
     gPenguinSystem->update();
-    gShaderSystem->setLight(SANTA_LIGHT, gSanta->x + 28, gSanta->y + 58, 60, 1, 1, 1);
-    gShaderSystem->updateLights(gMap, gPenguinSystem);
-    gShaderSystem->setDaylight(gSnowflakeSystem->count());
+    gShaderSystem->tickLights(gSanta->x + 28, gSanta->y + 58, gMap, gPenguinSystem,
+                              gSnowflakeSystem->count());
     gSnowflakeSystem->update(gMap);
 }
 

@@ -44,8 +44,7 @@ void _System::init()
     presentUsePath(renderPath);
     al_hide_mouse_cursor(display);
 
-    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
-                            ALLEGRO_NO_PRESERVE_TEXTURE);
+    setGameBitmapOptions();
 
     timer = al_create_timer(GAME_TICK_SECONDS);
     if (!timer) writeLog("Failed to create timer...", FATAL_GAME_TIMER);
@@ -94,6 +93,12 @@ void setGameDisplayOptions(RenderPath path)
     al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+}
+
+void setGameBitmapOptions()
+{
+    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
+                            ALLEGRO_NO_PRESERVE_TEXTURE);
 }
 
 namespace {

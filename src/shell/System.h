@@ -57,6 +57,9 @@ public:
 // multisampling, acceleration, vertical retrace and any-size textures. For the next display.
 // The software path asks for no multisampling.
 void setGameDisplayOptions(RenderPath path);
+// The pictures the game makes once its window is there: in video memory, pictures loaded
+// before converted to it, nothing kept across a lost context. For the next bitmaps.
+void setGameBitmapOptions();
 
 // The environment variable that forces a drawing path: "software" or "hardware".
 constexpr const char* RENDERER_VARIABLE = "SILENT_SANTA_RENDERER";
