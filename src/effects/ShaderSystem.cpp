@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "core/Log.h"
 #include "penguins/PenguinSystem.h"
-#include "shell/Log.h"
 #include "world/Map.h"
 
 namespace {

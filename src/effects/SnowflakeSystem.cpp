@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "shell/Log.h"
-#include "shell/Window.h"
+#include "core/Log.h"
+#include "core/Window.h"
 #include "world/Map.h"
 
 namespace {

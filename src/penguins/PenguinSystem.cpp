@@ -1,7 +1,7 @@
 #include "penguins/PenguinSystem.h"
 
+#include "core/Log.h"
 #include "santa/Santa.h"
-#include "shell/Log.h"
 #include "world/Map.h"
 
 namespace {

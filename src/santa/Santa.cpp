@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Log.h"
+#include "core/Window.h"
 #include "penguins/PenguinSystem.h"
-#include "shell/Log.h"
-#include "shell/Window.h"
 #include "world/Map.h"
 
 const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT] = {

@@ -1,13 +1,13 @@
 #include "shell/GameFlow.h"
 
 #include "audio/SoundMusic.h"
+#include "core/Window.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 #include "world/Map.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <allegro5/allegro.h>
 
+#include "core/Window.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 
 namespace {
 

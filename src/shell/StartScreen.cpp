@@ -1,15 +1,15 @@
 #include "shell/StartScreen.h"
 
 #include "audio/SoundMusic.h"
+#include "core/Window.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Controls.h"
 #include "platform/Present.h"
 #include "platform/StopSignal.h"
 #include "santa/Santa.h"
-#include "shell/Controls.h"
 #include "shell/Globals.h"
 #include "shell/StaleTicks.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 
 namespace {
 

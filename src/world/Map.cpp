@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "santa/Santa.h"
+#include "core/Log.h"
+#include "core/Window.h"
 #include "penguins/Penguin.h"
-#include "shell/Log.h"
-#include "shell/Window.h"
+#include "santa/Santa.h"
 #include "world/LevelData.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "shell/FatalCodes.h"
+#include "core/FatalCodes.h"
 #include "world/PixelPicture.h"
 #include "world/TileTables.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "core/Color.h"
 #include "support/WorldFixtures.h"
-#include "world/Color.h"
 #include "world/LevelData.h"
 #include "world/Map.h"
 

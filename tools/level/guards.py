@@ -20,7 +20,7 @@ import tilemap as M
 
 ROWS, COLS, CELL = L.ROWS, L.COLS, M.TILE
 WALL_TOP, WALL_LEFT, WALL_BOTTOM, WALL_RIGHT = L.WALL_TOP, L.WALL_LEFT, L.WALL_BOTTOM, L.WALL_RIGHT
-# WINDOW_WIDTH x WINDOW_HEIGHT (src/shell/Window.h); the camera stops 760 px above the map's foot.
+# WINDOW_WIDTH x WINDOW_HEIGHT (src/core/Window.h); the camera stops 760 px above the map's foot.
 WINDOW_W, WINDOW_H = 1280, 720
 MAX_SCROLL_X, MAX_SCROLL_Y = COLS * CELL - WINDOW_W, ROWS * CELL - 760
 SIDES = ((WALL_TOP, -1, 0, WALL_BOTTOM, "top"), (WALL_BOTTOM, 1, 0, WALL_TOP, "bottom"),
