@@ -34,6 +34,7 @@ void startUp()
     gSystem = new _System();
     gSystem->init();
     writeLog("Application started", 0);
+    for (const std::string& note : gSystem->renderPathNotes) writeLog(note.c_str(), 0);
     installPads(gSystem->eventQueue);
 
     gSanta = new _Santa();
