@@ -35,6 +35,7 @@
 #include "penguins/PenguinSystem.h"
 #include "support/Files.h"
 #include "platform/Present.h"
+#include "santa/Santa.h"
 #include "world/Map.h"
 
 namespace fs = std::filesystem;
@@ -241,7 +242,7 @@ struct Scene {
     std::vector<std::vector<int>> tiles;  // [row][column]
     std::vector<std::pair<float, float>> trees;
     _Map map;  // cells and camera; the lights are set up from its light cells
-    float santaX = 500, santaY = 180;  // window position, as the game keeps it
+    float santaX = SANTA_START_X, santaY = SANTA_START_Y;  // window position, as the game keeps it
     std::vector<std::pair<float, float>> penguins;  // world positions
 
     // The game's own sprite where the run folder has it, a drawn stand-in otherwise.
@@ -282,7 +283,7 @@ struct Scene {
         map.rows = LEVEL_ROWS_;
         map.columns = LEVEL_COLUMNS_;
         map.objectLayer.assign(LEVEL_ROWS_, std::vector<int16_t>(LEVEL_COLUMNS_, 0));
-        for (const auto& lamp : kLamps) map.objectLayer[lamp[0]][lamp[1]] = static_cast<int16_t>(105 << 8);
+        for (const auto& lamp : kLamps) map.objectLayer[lamp[0]][lamp[1]] = static_cast<int16_t>(CELL_LAMP << 8);
         for (const auto& p : kPenguins) penguins.push_back({p[1] * 32.0f - 4, p[0] * 32.0f - 18});
     }
     ~Scene()
@@ -407,7 +408,8 @@ struct Rig {
     // The light part of a game tick.
     void tick()
     {
-        shaders->setLight(0, scene->santaX + 28, scene->santaY + 58, 60, 1, 1, 1);
+        shaders->setLight(SANTA_LIGHT, scene->santaX + SANTA_LIGHT_X, scene->santaY + SANTA_LIGHT_Y,
+                          60, 1, 1, 1);
         shaders->updateLights(&scene->map, penguins);
         shaders->setDaylight(snow->count());
     }
@@ -530,10 +532,10 @@ void BM_SnowUpdate1050(benchmark::State& state)
     _SnowflakeSystem snow;
     al_stop_timer(snow.timerShift);
     al_stop_timer(snow.timerChange);
-    while (snow.count() < 1050)
+    while (snow.count() < HEAVY_SNOW_FLAKES)
         snow.flakes.push_back(new _Snowflake(static_cast<float>(std::rand() % 1280),
                                              static_cast<float>(std::rand() % 720), 6));
-    snow.targetCount = 1050;
+    snow.targetCount = HEAVY_SNOW_FLAKES;
     _Map map;
     map.scrollDeltaX = 1;
     for (auto _ : state) {
@@ -548,7 +550,7 @@ void BM_SnowUpdate1050(benchmark::State& state)
 void BM_SnowDraw1050(benchmark::State& state)
 {
     const bool held = state.range(0) != 0;
-    Rig rig(kOptions[0], 1050);
+    Rig rig(kOptions[0], HEAVY_SNOW_FLAKES);
     state.SetLabel(held ? "held batch" : "one draw per flake");
     al_set_target_backbuffer(rig.display);
     glDrawBuffer(GL_BACK);
@@ -756,12 +758,12 @@ int takeShots(const std::string& outFolder)
     };
     const Shot shots[] = {
         {"start_light_snow", 100, 0, 0, 500, 180},
-        {"start_heavy_snow", 1050, 0, 0, 500, 180},
+        {"start_heavy_snow", HEAVY_SNOW_FLAKES, 0, 0, 500, 180},
         {"start_mid_snow", 700, 0, 0, 500, 180},
         {"lamp_light_snow", 100, 0, 60, 150, 300},
-        {"lamp_heavy_snow", 1050, 0, 60, 150, 300},
-        {"lamp_heavy_snow_santa_moved", 1050, 0, 60, 420, 420},
-        {"red_and_penguins_heavy", 1050, 1280, 300, 700, 250},
+        {"lamp_heavy_snow", HEAVY_SNOW_FLAKES, 0, 60, 150, 300},
+        {"lamp_heavy_snow_santa_moved", HEAVY_SNOW_FLAKES, 0, 60, 420, 420},
+        {"red_and_penguins_heavy", HEAVY_SNOW_FLAKES, 1280, 300, 700, 250},
     };
     Rig rig(kOptions[0]);
     for (const Shot& s : shots) {

@@ -21,7 +21,8 @@ void worldStep(bool movementEnabled)
 {
     gSanta->update(gMap, gSnowflakeSystem->count(), movementEnabled);
     gPenguinSystem->update();
-    gShaderSystem->setLight(SANTA_LIGHT, gSanta->x + 28, gSanta->y + 58, 60, 1, 1, 1);
+    gShaderSystem->setLight(SANTA_LIGHT, gSanta->x + SANTA_LIGHT_X, gSanta->y + SANTA_LIGHT_Y, 60,
+                            1, 1, 1);
     gShaderSystem->updateLights(gMap, gPenguinSystem);
     gShaderSystem->setDaylight(gSnowflakeSystem->count());
     gSnowflakeSystem->update(gMap);
