@@ -281,8 +281,7 @@ void _Santa::update(_Map* map, int snowflakeCount, bool movementEnabled)
 
 void _Santa::moveAndScroll(_Map* map)
 {
-    map->scrollDeltaX = 0;
-    map->scrollDeltaY = 0;
+    map->stopCamera();
     moveOnAxis(CAMERA_X, x, vx, map->scrollX, map->scrollDeltaX, map->maxScrollX);
     moveOnAxis(CAMERA_Y, y, vy, map->scrollY, map->scrollDeltaY, map->maxScrollY);
 }
@@ -477,3 +476,30 @@ void _Santa::clearFootsteps()
     footsteps.clear();
 }
 
+void _Santa::forgetFeeding()
+{
+    feeding = false;
+    feedDone = false;
+    feedTick = 0;
+    feedProgress = 0;
+    dolphinTicks = 0;
+}
+
+void _Santa::stop()
+{
+    vx = 0;
+    vy = 0;
+}
+
+void _Santa::respawn()
+{
+    x = SANTA_START_X;
+    y = SANTA_START_Y;
+    stop();
+    clearFootsteps();
+    // A fall into the sea in the same tick as an alarm would otherwise freeze Santa on the
+    // first tick back on dry land.
+    inSea = false;
+    freezeLevel = 0;
+    forgetFeeding();
+}

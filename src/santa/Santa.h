@@ -143,6 +143,14 @@ public:
     void setLives(int n);
     void setFish(int n);
     void clearFootsteps();
+    // A feeding counted or under way belongs to the life that found the dolphin: carried over,
+    // it would finish at the start point, or be credited to the next dolphin sought.
+    void forgetFeeding();
+    // Standing still: no speed left to coast on.
+    void stop();
+    // Santa as a new life finds him: at his start, standing, no footprints behind him, out of
+    // the sea and thawed, no feeding under way. (The camera is the map's.)
+    void respawn();
 
     // Steps of update, in the order it runs them.
     void moveAndScroll(_Map* map);

@@ -296,6 +296,12 @@ void _Map::drawOverlayAround(float feetX, float feetY)
     }
 }
 
+void _Map::stopCamera()
+{
+    scrollDeltaX = 0;
+    scrollDeltaY = 0;
+}
+
 int _Map::cellCode(int row, int column) const
 {
     if (row < 0 || column < 0 || row >= rows || column >= columns) return 0;

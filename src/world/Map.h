@@ -68,6 +68,9 @@ public:
     void drawGround();
     void drawOverlayAroundSanta(_Santa* santa);
     void drawOverlayAroundPenguin(_Penguin* penguin);
+    // The camera's last step forgotten (the snow drifts with it): for a tick in which it does
+    // not move.
+    void stopCamera();
 
     // The signed high byte of an object cell; 0 for a cell outside the grid.
     int cellCode(int row, int column) const;
