@@ -70,7 +70,9 @@ TEST_F(MapLoadTest, LayersAreCopiedRowMajorAndCodesAreTheSignedHighByte)
         SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.col);
         EXPECT_EQ(map.cellCode(c.row, c.col), c.code);
         const bool inside = c.row >= 0 && c.col >= 0 && c.row < 2 && c.col < 3;
-        if (inside) EXPECT_EQ(map.groundLayer[c.row][c.col], c.ground);
+        if (inside) {
+            EXPECT_EQ(map.groundLayer[c.row][c.col], c.ground);
+        }
     }
     EXPECT_EQ(map.objectLayer[0][2] & 0xFF, WALL_BOTTOM);
 }
