@@ -27,13 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Window.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
 #include "santa/Santa.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 #include "support/BenchSupport.h"
 #include "support/Files.h"
 #include "world/LevelData.h"
@@ -225,8 +225,6 @@ void paintFlake()
 // n-th penguin is the level's n-th penguin code, and patrols as that one does.
 const int kLamps[][2] = {{5, 66}, {9, 3}, {9, 24}, {15, 61}, {20, 33}, {23, 45}, {32, 9}, {35, 67}};
 const int kPenguins[][2] = {{18, 21}, {17, 45}, {8, 47}, {17, 68}, {28, 8}, {25, 26}};
-constexpr int LAMP_CODE = 105;
-constexpr int FIRST_PENGUIN_CODE = 20;
 
 int16_t objectCell(int code) { return static_cast<int16_t>(code << 8); }
 
@@ -280,10 +278,10 @@ struct Scene {
         // The ground is drawn from tiles above; the map needs only the cells of the objects.
         const std::vector<int16_t> ground(LEVEL_CELLS, 0);
         std::vector<int16_t> objects(LEVEL_CELLS, 0);
-        for (const auto& lamp : kLamps) objects[lamp[0] * LEVEL_COLUMNS + lamp[1]] = objectCell(LAMP_CODE);
+        for (const auto& lamp : kLamps) objects[lamp[0] * LEVEL_COLUMNS + lamp[1]] = objectCell(CELL_LAMP);
         for (size_t k = 0; k < std::size(kPenguins); ++k)
             objects[kPenguins[k][0] * LEVEL_COLUMNS + kPenguins[k][1]] =
-                objectCell(FIRST_PENGUIN_CODE + static_cast<int>(k));
+                objectCell(CELL_PENGUIN_FIRST + static_cast<int>(k));
         map.loadLevel(ground.data(), objects.data(), LEVEL_ROWS, LEVEL_COLUMNS);
     }
     ~Scene()
@@ -402,7 +400,8 @@ struct Rig {
     // The light part of a game tick.
     void tick()
     {
-        shaders->tickLights(scene->santaX + 28, scene->santaY + 58, &scene->map, penguins, snow->count());
+        shaders->tickLights(scene->santaX + SANTA_LIGHT_X, scene->santaY + SANTA_LIGHT_Y, &scene->map,
+                            penguins, snow->count());
     }
 
     // One frame in the game's order. stages (optional) gets the time of each part, with the
@@ -515,10 +514,10 @@ void BM_SnowUpdate1050(benchmark::State& state)
     _SnowflakeSystem snow;
     al_stop_timer(snow.timerShift);
     al_stop_timer(snow.timerChange);
-    while (snow.count() < 1050)
+    while (snow.count() < HEAVY_SNOW_FLAKES)
         snow.flakes.push_back(new _Snowflake(static_cast<float>(std::rand() % WINDOW_WIDTH),
                                              static_cast<float>(std::rand() % WINDOW_HEIGHT), 6));
-    snow.targetCount = 1050;
+    snow.targetCount = HEAVY_SNOW_FLAKES;
     _Map map;
     map.scrollDeltaX = 1;
     for (auto _ : state) {
@@ -533,7 +532,7 @@ void BM_SnowUpdate1050(benchmark::State& state)
 void BM_SnowDraw1050(benchmark::State& state)
 {
     const bool held = state.range(0) != 0;
-    Rig rig(kOptions[0], 1050);
+    Rig rig(kOptions[0], HEAVY_SNOW_FLAKES);
     state.SetLabel(held ? "held batch" : "one draw per flake");
     al_set_target_backbuffer(rig.display);
     presentUsePath(RenderPath::Software);  // the back buffer alone
@@ -740,12 +739,12 @@ int takeShots(const std::string& outFolder)
     };
     const Shot shots[] = {
         {"start_light_snow", 100, 0, 0, 500, 180},
-        {"start_heavy_snow", 1050, 0, 0, 500, 180},
+        {"start_heavy_snow", HEAVY_SNOW_FLAKES, 0, 0, 500, 180},
         {"start_mid_snow", 700, 0, 0, 500, 180},
         {"lamp_light_snow", 100, 0, 60, 150, 300},
-        {"lamp_heavy_snow", 1050, 0, 60, 150, 300},
-        {"lamp_heavy_snow_santa_moved", 1050, 0, 60, 420, 420},
-        {"red_and_penguins_heavy", 1050, 1280, 300, 700, 250},
+        {"lamp_heavy_snow", HEAVY_SNOW_FLAKES, 0, 60, 150, 300},
+        {"lamp_heavy_snow_santa_moved", HEAVY_SNOW_FLAKES, 0, 60, 420, 420},
+        {"red_and_penguins_heavy", HEAVY_SNOW_FLAKES, 1280, 300, 700, 250},
     };
     Rig rig(kOptions[0]);
     for (const Shot& s : shots) {

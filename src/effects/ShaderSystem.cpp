@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "core/Log.h"
+#include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
-#include "shell/Log.h"
 #include "world/Map.h"
 
 namespace {
@@ -14,15 +15,17 @@ struct LightCell {
     float r, g, b;
 };
 constexpr LightCell kLightCells[] = {
-    {105, 1.0f, 1.0f, 0.9f},  // lamp: warm white
-    {106, 1.0f, 0.3f, 0.3f},  // red light
+    {CELL_LAMP, 1.0f, 1.0f, 0.9f},  // lamp: warm white
+    {CELL_RED_LIGHT, 1.0f, 0.3f, 0.3f},  // red light
 };
 constexpr float MAP_LIGHT_POWER = 150;
 constexpr float PENGUIN_LIGHT_POWER = 130;
-// Map lights own 1..19; 20 and up belong to the penguins.
+// Map lights own 1..19; PENGUIN_FIRST_LIGHT (20) and up belong to the penguins.
 constexpr int FIRST_MAP_LIGHT = 1;
-constexpr int LAST_MAP_LIGHT = 19;
-constexpr int FIRST_PENGUIN_LIGHT = 20;
+constexpr int LAST_MAP_LIGHT = PENGUIN_FIRST_LIGHT - 1;
+// A light cell's light shines from this point of its cell.
+constexpr float LIGHT_CELL_X = 20;
+constexpr float LIGHT_CELL_Y = 20;
 
 // The plain program's pixel stage, beside the library's own vertex stage.
 const char* const PLAIN_PIXEL_SOURCE = R"(
@@ -107,8 +110,8 @@ void _ShaderSystem::setupMapLights(_Map* map)
             // Indices past the map's range belong to the penguins: a level with more
             // light cells than that keeps the first ones and leaves the rest dark.
             if (next > LAST_MAP_LIGHT) continue;
-            const float worldX = column * TILE_SIZE + 20.0f;
-            const float worldY = row * TILE_SIZE + 20.0f;
+            const float worldX = column * TILE_SIZE + LIGHT_CELL_X;
+            const float worldY = row * TILE_SIZE + LIGHT_CELL_Y;
             lightColor[0] = cell->r;
             lightColor[1] = cell->g;
             lightColor[2] = cell->b;
@@ -176,12 +179,12 @@ void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
         al_set_shader_float(xNames[i], mapLightX[i] - map->scrollX);
         al_set_shader_float(yNames[i], mapLightY[i] - map->scrollY);
     }
-    int index = FIRST_PENGUIN_LIGHT;
+    int index = PENGUIN_FIRST_LIGHT;
     for (_Penguin* penguin : penguins->penguins) {
         // More penguins than light slots would write past the table.
         if (index >= LIGHT_COUNT) break;
-        al_set_shader_float(xNames[index], penguin->x + 20 - map->scrollX);
-        al_set_shader_float(yNames[index], penguin->y + 45 - map->scrollY);
+        al_set_shader_float(xNames[index], penguin->x + PENGUIN_LIGHT_X - map->scrollX);
+        al_set_shader_float(yNames[index], penguin->y + PENGUIN_LIGHT_Y - map->scrollY);
         ++index;
     }
     useNoShader();
@@ -190,7 +193,8 @@ void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
 void _ShaderSystem::setDaylight(int snowflakeCount)
 {
     al_use_shader(shaderLights);
-    const double daylight = 3.0 - 3.0 * snowflakeCount / 1050.0;
+    const double daylight =
+        3.0 - 3.0 * snowflakeCount / static_cast<double>(HEAVY_SNOW_FLAKES);
     al_set_shader_float("daylight", static_cast<float>(daylight));
     useNoShader();
 }

@@ -1,15 +1,15 @@
 #include "shell/StartScreen.h"
 
 #include "audio/SoundMusic.h"
+#include "core/Window.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Controls.h"
 #include "platform/Present.h"
 #include "platform/StopSignal.h"
 #include "santa/Santa.h"
-#include "shell/Controls.h"
 #include "shell/Globals.h"
 #include "shell/StaleTicks.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ void drawMenu(int chosen)
     const bool play = chosen == MENU_PLAY;
     const bool exit = chosen == MENU_EXIT;
     gSystem->drawShadowText(gSystem->fontMain, play ? kHighlight : kWhite, centre, 380,
-                            ALLEGRO_ALIGN_CENTRE, play ? ">Play<" : "Play");
+                            TEXT_CENTRED, play ? ">Play<" : "Play");
     gSystem->drawShadowText(gSystem->fontMain, exit ? kHighlight : kWhite, centre, 430,
-                            ALLEGRO_ALIGN_CENTRE, exit ? ">Exit<" : "Exit");
+                            TEXT_CENTRED, exit ? ">Exit<" : "Exit");
 }
 
 bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
@@ -108,7 +108,7 @@ void drawStartScreen()
     gSnowflakeSystem->draw();
     al_draw_bitmap(gSystem->title, 133, 175, 0);
     gSystem->drawShadowText(gSystem->fontSmall, kControlsColor, WINDOW_CENTRE_X, CONTROLS_Y,
-                            ALLEGRO_ALIGN_CENTRE, kControls);
+                            TEXT_CENTRED, kControls);
 
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;

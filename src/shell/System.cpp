@@ -6,9 +6,9 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include "core/Log.h"
+#include "core/Window.h"
 #include "platform/Present.h"
-#include "shell/Log.h"
-#include "shell/Window.h"
 
 namespace {
 // The library is started as version 5.2.3 asks, with the C exit registrar.

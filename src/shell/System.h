@@ -43,6 +43,7 @@ public:
     void targetBackbuffer();
     void drawImgBuffer();
     void drawImgBuffer2();
+    // flags is a float by design: TEXT_CENTRED centres the text on x, 0 starts it there.
     void drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
                         const char* text);
     // The text with a dark outline all round and the shadow below it: readable over anything,
@@ -52,6 +53,9 @@ public:
     void drawFade();
     void loadTitle();
 };
+
+// The flags value of drawShadowText and drawOutlinedText that centres the text on x.
+constexpr float TEXT_CENTRED = ALLEGRO_ALIGN_CENTRE;
 
 // The window the game asks for: refresh rate, OpenGL with shaders, and the suggested
 // multisampling, acceleration, vertical retrace and any-size textures. For the next display.

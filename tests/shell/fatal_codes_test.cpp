@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/FatalCodes.h"
+#include "core/FatalCodes.h"
 #include "support/GameRunner.h"
 
 namespace {
