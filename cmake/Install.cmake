@@ -141,7 +141,7 @@ else()
   set(santa_depends "liballegro5.2 ${santa_allegro_version}, \
 liballegro-image5.2 ${santa_allegro_version}, liballegro-ttf5.2 ${santa_allegro_version}, \
 liballegro-audio5.2 ${santa_allegro_version}, liballegro-acodec5.2 ${santa_allegro_version}, \
-libmpg123-0, libgl1")
+libmpg123-0, libgl1, libx11-6")
 endif()
 if(SANTA_FONT_INSTALL STREQUAL "LINK")
   if(santa_depends)

@@ -110,3 +110,10 @@ void _SoundMusic::rewindMusic()
     if (callTrace) callTrace->push_back("rewindMusic");
     if (music) music->setPlayPosition(0);
 }
+
+void _SoundMusic::setMuted(bool value)
+{
+    if (callTrace) callTrace->push_back(value ? "mute" : "unmute");
+    muted = value;
+    if (engine) engine->setMuted(value);
+}

@@ -29,4 +29,12 @@ public:
     void pauseMusic();
     void resumeMusic();
     void rewindMusic();
+
+    // All sound, music and effects, off (true) or on again; a game without a sound device
+    // keeps the choice for nothing.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted; }
+
+private:
+    bool muted = false;
 };

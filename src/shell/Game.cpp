@@ -14,13 +14,15 @@
 #include "shell/Globals.h"
 #include "shell/Hud.h"
 #include "shell/Log.h"
+#include "shell/Screen.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "world/Map.h"
 
-void startUp()
+void startUp(const CommandLine& options)
 {
     gSystem = new _System();
+    prepareScreen(options);
     gSystem->init();
     writeLog("Application started", 0);
     installPads(gSystem->eventQueue);
@@ -45,6 +47,7 @@ void startUp()
 
     gSnowflakeSystem = new _SnowflakeSystem();
     gSoundMusic = new _SoundMusic();
+    applySoundSetting();
 
     gWindowDC = presentSurfaceFor(gSystem->display);
     gSystem->redraw = false;
@@ -81,8 +84,7 @@ void drawFrame(void (*partDone)(const char* part))
     gMap->drawOverlayAroundSanta(gSanta);
     done("characters and overlays");
 
-    gSystem->targetBackbuffer();
-    presentDrawToWindow();
+    gSystem->targetWindowPicture();
     gShaderSystem->use(SHADER_LIGHTS);
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
@@ -93,6 +95,10 @@ void drawFrame(void (*partDone)(const char* part))
     if (gSystem->fade > 0) gSystem->drawFade();
     drawMessages();
     done("HUD, fade, messages");
+    if (gSystem->windowPicture) {
+        gSystem->showWindowPicture();
+        done("scaled into the window");
+    }
 }
 
 void composeFrame(void (*partDone)(const char* part))
@@ -132,6 +138,7 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
 
 void handleEvent(const ALLEGRO_EVENT& event)
 {
+    if (handleWindowEvent(event)) return;
     // Keys and the pad reach the game as key events; a pad's stream of axis events must not
     // cancel frames as other events do.
     if (isControlEvent(event)) {
@@ -144,6 +151,7 @@ void handleEvent(const ALLEGRO_EVENT& event)
 void shutDown()
 {
     writeLog("...main game loop finished", 0);
+    saveScreenSettings();
     delete gSystem;
     delete gSanta;
     delete gMap;
