@@ -7,7 +7,7 @@ namespace {
 
 // The variable that forces the renderer path, as the platform layer reads it.
 const char* const RENDERER_PATH_HELP =
-    "  SANTA_RENDERER     software or hardware: force the drawing path (see README)\n";
+    "  SILENT_SANTA_RENDERER  software or hardware: force the drawing path (see README)\n";
 
 }  // namespace
 
@@ -61,7 +61,7 @@ std::string helpText()
                "\n"
                "Environment:\n") +
            RENDERER_PATH_HELP +
-           "  XDG_CONFIG_HOME    where the settings folder is kept\n";
+           "  XDG_CONFIG_HOME        where the settings folder is kept\n";
 }
 
 std::string versionText()

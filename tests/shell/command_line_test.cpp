@@ -67,7 +67,7 @@ TEST(CommandLine, TheProgramAnswersWithoutAWindow)
     const ShellResult help = run("--help 2>/dev/null", Captured::Everything);
     EXPECT_EQ(help.status, 0);
     for (const char* needed : {"--fullscreen", "--windowed", "--help", "--version", "F11",
-                               "Alt+Enter", "settings.ini", "XDG_CONFIG_HOME", "SANTA_RENDERER"})
+                               "Alt+Enter", "settings.ini", "XDG_CONFIG_HOME", "SILENT_SANTA_RENDERER"})
         EXPECT_NE(help.output.find(needed), std::string::npos) << "--help does not name " << needed;
 
     const ShellResult version = run("--version 2>/dev/null", Captured::Everything);
