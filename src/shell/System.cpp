@@ -32,13 +32,17 @@ WindowSize desktopRoom()
     return {};
 }
 
-// A picture shown at a whole scale keeps every pixel crisp. Between whole scales, nearest
-// sampling makes some rows and columns of pixels wider than others, which shows on text and
-// sprites; a smooth one is softer but even.
+// A picture shown at a whole scale samples the nearest pixel: every pixel a crisp square.
+// Between whole scales nearest sampling makes some rows and columns of pixels wider than
+// others (at 1366 x 768 every fifteenth, which crawls as the camera scrolls) and plain smooth
+// sampling blurs the pixel art; there the picture is sampled smoothly and shader_scale.glsl
+// keeps it sharp.
 bool smoothAt(const PictureFit& fit)
 {
     return !fit.wholeScale();
 }
+
+const char* const kScaleShaderFile = "shader_scale.glsl";
 }  // namespace
 
 _System::~_System()
@@ -50,6 +54,7 @@ _System::~_System()
     if (imgBuffer2) al_destroy_bitmap(imgBuffer2);
     if (title) al_destroy_bitmap(title);
     if (windowPicture) al_destroy_bitmap(windowPicture);
+    if (scaleShader) al_destroy_shader(scaleShader);
     for (ALLEGRO_BITMAP* icon : windowIcons)
         if (icon) al_destroy_bitmap(icon);
     // The fonts are left to the library's shut-down, which frees what is still loaded.
@@ -174,6 +179,24 @@ void _System::fitToWindow()
         // Without it the picture goes to the window unscaled, in its top-left corner.
         if (!windowPicture) writeLog("Could not create the picture for a scaled window", 0);
     }
+    if (smooth && !scaleShaderTried) buildScaleShader();
+}
+
+void _System::buildScaleShader()
+{
+    scaleShaderTried = true;
+    scaleShader = al_create_shader(ALLEGRO_SHADER_GLSL);
+    const bool built =
+        scaleShader &&
+        al_attach_shader_source(scaleShader, ALLEGRO_VERTEX_SHADER,
+                                al_get_default_shader_source(ALLEGRO_SHADER_GLSL, ALLEGRO_VERTEX_SHADER)) &&
+        al_attach_shader_source_file(scaleShader, ALLEGRO_PIXEL_SHADER, kScaleShaderFile) &&
+        al_build_shader(scaleShader);
+    if (built) return;
+    // The game plays on with the picture scaled smoothly.
+    writeLog("Could not build shader_scale.glsl: a scaled window is drawn softer", 0);
+    if (scaleShader) al_destroy_shader(scaleShader);
+    scaleShader = nullptr;
 }
 
 void _System::targetWindowPicture()
@@ -204,7 +227,14 @@ void _System::showWindowPicture()
     int op, source, dest;
     al_get_blender(&op, &source, &dest);
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    const bool shaded = windowPictureSmooth && scaleShader;
+    if (shaded) {
+        al_use_shader(scaleShader);
+        const float size[2] = {WINDOW_WIDTH, WINDOW_HEIGHT};
+        al_set_shader_float_vector("pictureSize", 2, size, 1);
+    }
     al_draw_bitmap(windowPicture, 0, 0, 0);
+    if (shaded) al_use_shader(nullptr);
     al_set_blender(op, source, dest);
 }
 

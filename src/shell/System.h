@@ -35,6 +35,10 @@ public:
     PictureFit fit;
     ALLEGRO_BITMAP* windowPicture = nullptr;
     bool windowPictureSmooth = false;
+    // The program that scales the picture between whole scales (shader_scale.glsl); without
+    // it the picture is scaled smoothly.
+    ALLEGRO_SHADER* scaleShader = nullptr;
+    bool scaleShaderTried = false;
     static constexpr int ICON_SIZES = 4;
     ALLEGRO_BITMAP* windowIcons[ICON_SIZES] = {};
 
@@ -64,6 +68,7 @@ public:
     // True when the window manager was asked to change it.
     bool setFullscreen(bool on);
     void setWindowIcons();
+    void buildScaleShader();
 };
 
 // The window's title.

@@ -248,6 +248,7 @@ TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
         ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
         const WindowBox box = waitForWindow(game, 1280, 1000, 5);
         EXPECT_EQ(boxText(box), boxText({box.x, box.y, 1280, 1000, true})) << "the size was not remembered";
+        sleepSeconds(kSettleSeconds);
         ASSERT_TRUE(game.closeWindow());
         EXPECT_EQ(game.wait(10).status, 0);
     }
