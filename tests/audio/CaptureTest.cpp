@@ -244,3 +244,35 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
     const double skipped = static_cast<double>(resumedAt - stopped) / rate;
     EXPECT_NEAR(skipped, 0.0, 0.005) << "the music skipped " << skipped << " s at the resume";
 }
+
+// M's switch: while sound is off neither the music nor an effect is heard; switched on again,
+// the music goes on at its own level, the engine's volume kept.
+TEST(Heard, MutedMeansNothingHeardUntilSoundIsOnAgain)
+{
+    const double part = 1.5;
+    if (childRole() == "mute") {
+        startAudioLibrary();
+        _SoundMusic sound;
+        ASSERT_NE(sound.engine, nullptr);
+        sound.resumeMusic();
+        sleepSeconds(part);
+        sound.setMuted(true);
+        EXPECT_TRUE(sound.isMuted());
+        sound.playSuccess();
+        sleepSeconds(part);
+        sound.setMuted(false);
+        EXPECT_FALSE(sound.isMuted());
+        EXPECT_EQ(sound.engine->soundVolume(), 0.5f) << "the engine's volume was not kept";
+        sleepSeconds(part);
+        return;
+    }
+    TempWorkFolder dir("audio", kRunAudio);
+    Wav wav;
+    captureInChild("Heard.MutedMeansNothingHeardUntilSoundIsOnAgain", "mute", &wav);
+    ASSERT_GE(wav.seconds(), 3 * part - 0.2);
+    const float before = wav.peak(0.3, part);
+    EXPECT_GT(before, 0.01f) << "no music before the sound was switched off";
+    EXPECT_EQ(wav.peak(part + 0.1, 2 * part - 0.05), 0.0f) << "heard while sound was off";
+    EXPECT_GT(wav.peak(2 * part + 0.1, 3 * part - 0.1), 0.5f * before)
+        << "the music did not come back at its level";
+}
