@@ -30,5 +30,7 @@ void main()
     // to a golden pool and red light deepens; white light (Santa, penguins) stays white.
     sum += vec3(2.2, 0.5, -3.0) * max(0.5 * (sum.r + sum.g) - sum.b, 0.0);
     vec4 picture = texture2D(al_tex, varying_texcoord) * varying_color;
-    gl_FragColor = vec4(picture.rgb * (ambient.rgb + max(sum, 0.0) * ambient.a), picture.a);
+    // Opaque: the lit copy replaces the whole window. Where prints were laid the world picture
+    // kept an alpha below 1, and the window's old contents would show through.
+    gl_FragColor = vec4(picture.rgb * (ambient.rgb + max(sum, 0.0) * ambient.a), 1.0);
 }

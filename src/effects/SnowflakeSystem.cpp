@@ -56,6 +56,11 @@ _SnowflakeSystem::~_SnowflakeSystem()
 
 void _SnowflakeSystem::update(_Map* map)
 {
+    // One flake more or less per tick, however the ticks are spaced: after a slow frame the
+    // ticks that waited run back to back, and each is still a tick of weather. So the fast
+    // timer is never reset to pace the changes (it would starve such bursts); it only holds
+    // the snowfall still until it has started counting.
+    bool mayChange = al_get_timer_count(timerShift) > 0;
     size_t i = 0;
     while (i < flakes.size()) {
         _Snowflake* flake = flakes[i];
@@ -72,10 +77,10 @@ void _SnowflakeSystem::update(_Map* map)
         flake->x -= map->scrollDeltaX;
 
         if (flake->y > WINDOW_HEIGHT) {
-            if (count() > targetCount && al_get_timer_count(timerShift) > 0) {
+            if (mayChange && count() > targetCount) {
                 delete flake;
                 flakes.erase(flakes.begin() + static_cast<std::ptrdiff_t>(i));
-                al_set_timer_count(timerShift, 0);
+                mayChange = false;
                 continue;
             }
             flake->x = randomFlakeX();
@@ -86,12 +91,11 @@ void _SnowflakeSystem::update(_Map* map)
         ++i;
     }
 
-    if (al_get_timer_count(timerShift) > 0 && count() < targetCount) {
+    if (mayChange && count() < targetCount) {
         const float x = randomFlakeX();
         const float y = randomFlakeYAbove();
         const float size = static_cast<float>(std::rand() % 8 + 4);
         flakes.push_back(new _Snowflake(x, y, size));
-        al_set_timer_count(timerShift, 0);
     }
 
     if (al_get_timer_count(timerChange) > 0) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,8 +52,8 @@ protected:
         EXPECT_EQ(std::filesystem::current_path().string(), oldFolder);
     }
 
-    // One game tick; shiftCount is what timerShift has counted since its last reset
-    // (about 4 between two ticks in the game).
+    // One game tick; shiftCount is what timerShift has counted (0: it has not started
+    // counting yet, and the count holds).
     void tick(int shiftCount = 4)
     {
         al_set_timer_count(snow->timerShift, shiftCount);
@@ -169,6 +171,52 @@ TEST_F(SnowfallTest, GrowsOneFlakePerTickToTheHeavyTarget)
     EXPECT_EQ(snow->count(), 1050);
 }
 
+// After a slow frame the ticks that waited in the queue run back to back: the fast timer
+// counted while the frame was drawn, and not at all between the ticks of the burst. Each tick
+// is still a tick of weather.
+TEST_F(SnowfallTest, TicksInBurstsChangeTheCountByOneFlakeEach)
+{
+    const struct {
+        int perBurst;  // ticks run back to back
+        int from, target;
+    } cases[] = {{1, 100, 1050}, {6, 100, 1050}, {60, 100, 1050}, {360, 100, 1050},
+                 {6, 400, 100}, {60, 400, 100}};
+    const int ticks = 360;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perBurst << " a burst, " << c.from << " to " << c.target);
+        keepStillFlakes(c.from);
+        if (c.target < c.from) {
+            // One flake leaves the bottom on every tick: flake k on tick k + 1.
+            for (int k = 0; k < c.from; ++k) {
+                snow->flakes[k]->y = 719.5f - 2 * k;
+                snow->flakes[k]->fallSpeed = 2;
+            }
+        }
+        snow->targetCount = c.target;
+        for (int t = 0; t < ticks; ++t) {
+            if (t % c.perBurst == 0) al_set_timer_count(snow->timerShift, 24);  // 0.1 s of frame
+            const int before = snow->count();
+            snow->update(&map);
+            EXPECT_LE(std::abs(snow->count() - before), 1) << "tick " << t;
+        }
+        const int expected = c.target > c.from ? std::min(c.from + ticks, c.target)
+                                               : std::max(c.from - ticks, c.target);
+        EXPECT_EQ(snow->count(), expected);
+    }
+}
+
+// The same with the fast timer running as in the game: once it has counted, updates run back
+// to back (faster than it counts) still grow the snow by one flake each.
+TEST_F(SnowfallTest, UpdatesFasterThanTheShiftTimerStillGrowTheSnow)
+{
+    keepStillFlakes(100);
+    snow->targetCount = 1050;
+    al_start_timer(snow->timerShift);
+    while (al_get_timer_count(snow->timerShift) == 0) al_rest(0.001);
+    for (int t = 0; t < 360; ++t) snow->update(&map);
+    EXPECT_EQ(snow->count(), 460);
+}
+
 TEST_F(SnowfallTest, WeatherTurnsOnlyWhenTheChangeTimerHasCounted)
 {
     const struct {
@@ -205,7 +253,7 @@ TEST_F(SnowfallTest, TheBottomEdgeIsPassedOnlyBeyond720)
         {718.0f, 1, 4, "falls on"},  // lands exactly on 720
         {718.5f, 1, 4, "recycled"},  // 720.5; not more flakes than wanted
         {718.5f, 0, 4, "removed"},     // more flakes than wanted
-        {718.5f, 0, 0, "recycled"},    // no shift time: kept for now
+        {718.5f, 0, 0, "recycled"},    // the shift timer has not counted yet: kept
         {718.0f, 0, 4, "falls on"},
     };
     for (const auto& c : cases) {
@@ -215,7 +263,6 @@ TEST_F(SnowfallTest, TheBottomEdgeIsPassedOnlyBeyond720)
         const std::string outcome = c.outcome;
         if (outcome == "removed") {
             EXPECT_EQ(snow->count(), 0) << c.startY;
-            EXPECT_EQ(al_get_timer_count(snow->timerShift), 0);
             continue;
         }
         ASSERT_EQ(snow->count(), 1) << c.startY;
@@ -283,7 +330,6 @@ TEST_F(SnowfallTest, NewFlakesStartAboveTheWindow)
         EXPECT_TRUE(isStepOf(flake->fallSpeed, 2.0f, 5.0f, 0.2f)) << flake->fallSpeed;
         EXPECT_TRUE(isStepOf(flake->drift, -2, 1, 1)) << flake->drift;
         EXPECT_EQ(flake->driftDir, DRIFT_RIGHT);
-        EXPECT_EQ(al_get_timer_count(snow->timerShift), 0);
     }
 }
 

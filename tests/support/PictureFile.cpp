@@ -27,20 +27,25 @@ PictureFile loadPictureFile(const std::string& path)
     ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(path.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
     al_set_new_bitmap_flags(oldFlags);
     if (!bmp) return pic;
-    pic.width = al_get_bitmap_width(bmp);
-    pic.height = al_get_bitmap_height(bmp);
+    pic = readBitmap(bmp);
+    al_destroy_bitmap(bmp);
+    return pic;
+}
+
+PictureFile readBitmap(ALLEGRO_BITMAP* bitmap)
+{
+    PictureFile pic;
+    ALLEGRO_LOCKED_REGION* lock =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    if (!lock) return pic;
+    pic.width = al_get_bitmap_width(bitmap);
+    pic.height = al_get_bitmap_height(bitmap);
     pic.rgba.resize(static_cast<size_t>(pic.width) * pic.height * 4);
-    ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
-    if (!lock) {
-        al_destroy_bitmap(bmp);
-        return PictureFile{};
-    }
     for (int y = 0; y < pic.height; ++y) {
         const uint8_t* src = static_cast<const uint8_t*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
         std::copy(src, src + pic.width * 4, &pic.rgba[static_cast<size_t>(y) * pic.width * 4]);
     }
-    al_unlock_bitmap(bmp);
-    al_destroy_bitmap(bmp);
+    al_unlock_bitmap(bitmap);
     return pic;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct ALLEGRO_BITMAP;
+
 namespace testsupport {
 
 // A picture file read through Allegro's image add-on, the way the game reads it, into plain
@@ -26,5 +28,9 @@ struct PictureFile {
 
 // Loads a PNG or BMP; an unreadable file gives a picture with loaded() false.
 PictureFile loadPictureFile(const std::string& path);
+
+// What a bitmap holds now, read back (the window's back buffer after a frame is drawn, for
+// one); a bitmap that cannot be read gives a picture with loaded() false.
+PictureFile readBitmap(ALLEGRO_BITMAP* bitmap);
 
 }  // namespace testsupport
