@@ -4,6 +4,7 @@
 #   make assets   remakes every committed asset from its source under tools/
 # No target but setup installs anything.
 BUILD  ?= build
+DEB_BUILD ?= build-deb
 JOBS   ?= $(shell nproc)
 XVFB   := xvfb-run -a -s "-screen 0 1280x720x24"
 # Debian's own python3, which has Pillow; OUT is the folder the assets are written under,
@@ -58,9 +59,12 @@ soak:
 memcheck:
 	./tools/release/memcheck.sh
 
-# The Debian package, silent-santa_<version>_<arch>.deb in $(BUILD)/.
-deb: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, silent-santa_<version>_<arch>.deb in $(DEB_BUILD)/: the game alone, built
+# in a folder of its own, so a package build needs neither GoogleTest nor the benchmark library.
+deb:
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DSANTA_TESTS=OFF -DSANTA_BENCH=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan build-memcheck
+	rm -rf $(BUILD) $(DEB_BUILD) build-asan build-memcheck

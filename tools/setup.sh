@@ -9,7 +9,9 @@ packages=(
   cmake g++ make pkg-config
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   liballegro-audio5-dev liballegro-acodec5-dev
-  libgl-dev libx11-dev libmpg123-dev
+  libgl-dev libmpg123-dev
+  # the game's own handler of a lost X connection; the room the desktop has for a new window
+  libx11-dev
   # the game's font, copied into the run folder as gfx/manaspc.ttf
   fonts-dotgothic16
 )

@@ -17,7 +17,7 @@ _SoundMusic::_SoundMusic()
     std::string why;
     engine = SoundEngine::create(&why);
     if (!engine) {
-        writeLog(("Sound disabled (" + why + "): music and effects are silent").c_str(), 0);
+        writeLogAndTell(("Sound disabled (" + why + "): music and effects are silent").c_str());
         return;
     }
     engine->setSoundVolume(kEngineVolume);

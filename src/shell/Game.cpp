@@ -15,6 +15,7 @@
 #include "shell/Hud.h"
 #include "shell/Log.h"
 #include "shell/Screen.h"
+#include "shell/StaleTicks.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "world/Map.h"
@@ -180,7 +181,8 @@ void runMainLoop()
         }
         if (gameState == STATE_START_SCREEN) runStartScreen();
         ALLEGRO_EVENT event;
-        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) handleEvent(event);
+        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f) && !dropStaleTick(event))
+            handleEvent(event);
         if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue) &&
             gameState != STATE_START_SCREEN) {
             composeFrame();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "shell/FatalCodes.h"
 
 // One line to GameLog.txt in the working directory: "Log:  " for code 0, "FATAL:  " otherwise;
@@ -8,5 +10,14 @@
 // so a fatal call never returns. The positive codes are the FatalCode names.
 void writeLog(const char* text, int code);
 
+// An information line ("Log:  ") that a player at a terminal should see too: the same line
+// goes to standard error.
+void writeLogAndTell(const char* text);
+
+// A FATAL line, as writeLog writes it, from any thread; then the process ends at once with
+// code, without the exit functions that writeLog's exit runs (the library's would wait for
+// locks that the game thread holds). Only the first caller writes; any other waits for the end.
+[[noreturn]] void writeFatalAndEndNow(const char* text, int code);
+
 // Whether this run has written its first line yet (the next call appends when true).
-extern bool logStarted;
+extern std::atomic<bool> logStarted;

@@ -8,6 +8,7 @@
 #include "shell/Controls.h"
 #include "shell/Globals.h"
 #include "shell/Screen.h"
+#include "shell/StaleTicks.h"
 #include "shell/System.h"
 #include "shell/Window.h"
 
@@ -143,7 +144,7 @@ int runStartScreen()
             break;
         }
         ALLEGRO_EVENT event;
-        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f)) {
+        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f) && !dropStaleTick(event)) {
             if (startScreenHandleEvent(event, &result)) return result;
         }
         if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue)) {

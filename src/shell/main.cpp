@@ -1,3 +1,5 @@
+#include "platform/DisplayLoss.h"
+#include "platform/QuietSound.h"
 #include "platform/StopSignal.h"
 #include "shell/CommandLine.h"
 #include "shell/Game.h"
@@ -8,6 +10,8 @@ int main(int argc, char** argv)
     const int status = answerCommandLine(options);
     if (status >= 0) return status;
     watchStopSignals();
+    watchDisplayLoss();
+    quietSoundLibraries();
     startUp(options);
     runMainLoop();
     shutDown();

@@ -73,9 +73,15 @@ PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
 
 PrivateDisplay::~PrivateDisplay()
 {
+    end();
+}
+
+void PrivateDisplay::end()
+{
     if (manager_.started()) manager_.stop(SIGTERM);
     // Asked, not killed: the server removes its lock file on the way out.
     server_.stop(SIGTERM);
+    ready_ = false;
 }
 
 GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,

@@ -20,6 +20,9 @@ public:
     ~PrivateDisplay();
     bool ready() const { return ready_; }
     const std::string& name() const { return name_; }  // ":N"
+    // Ends the X server under whatever runs on it, as a logout or a dropped remote session
+    // would, and waits until it is gone.
+    void end();
 
 private:
     ChildProcess server_;
