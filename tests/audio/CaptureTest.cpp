@@ -246,7 +246,8 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
 }
 
 // M's switch: while sound is off neither the music nor an effect is heard; switched on again,
-// the music goes on at its own level, the engine's volume kept.
+// the music goes on at its own level, the engine's volume kept. (The recording's clock runs
+// ahead of the child's sleeps, so the silence is found in it, not placed by the clock.)
 TEST(Heard, MutedMeansNothingHeardUntilSoundIsOnAgain)
 {
     const double part = 1.5;
@@ -254,6 +255,7 @@ TEST(Heard, MutedMeansNothingHeardUntilSoundIsOnAgain)
         startAudioLibrary();
         _SoundMusic sound;
         ASSERT_NE(sound.engine, nullptr);
+        sound.engine->finishPreload();
         sound.resumeMusic();
         sleepSeconds(part);
         sound.setMuted(true);
@@ -269,10 +271,21 @@ TEST(Heard, MutedMeansNothingHeardUntilSoundIsOnAgain)
     TempWorkFolder dir("audio", kRunAudio);
     Wav wav;
     captureInChild("Heard.MutedMeansNothingHeardUntilSoundIsOnAgain", "mute", &wav);
-    ASSERT_GE(wav.seconds(), 3 * part - 0.2);
-    const float before = wav.peak(0.3, part);
+    // The longest stretch of slices in which nothing at all is heard.
+    const double slice = 0.05;
+    double start = 0, longest = 0, runStart = -1;
+    for (double t = 0.2; t + slice <= wav.seconds(); t += slice) {
+        if (wav.peak(t, t + slice) == 0.0f) {
+            if (runStart < 0) runStart = t;
+            if (t + slice - runStart > longest) longest = t + slice - (start = runStart);
+        } else {
+            runStart = -1;
+        }
+    }
+    EXPECT_GE(longest, part - 0.3) << "sound off did not silence the music and the effect";
+    EXPECT_LE(longest, 2 * part) << "silent for longer than sound was off";
+    const float before = wav.peak(0.0, start);
     EXPECT_GT(before, 0.01f) << "no music before the sound was switched off";
-    EXPECT_EQ(wav.peak(part + 0.1, 2 * part - 0.05), 0.0f) << "heard while sound was off";
-    EXPECT_GT(wav.peak(2 * part + 0.1, 3 * part - 0.1), 0.5f * before)
+    EXPECT_GT(wav.peak(start + longest, wav.seconds()), 0.5f * before)
         << "the music did not come back at its level";
 }
