@@ -2,7 +2,9 @@
 // sound and the settings file follows; the keys never reach Santa or the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,4 +160,41 @@ TEST(WindowScale, AScaledWindowShowsTheUnscaledFrameEveryPixelWhole)
     ASSERT_TRUE(al_resize_display(gSystem->display, 1280, 720));
     gSystem->fitToWindow();
     EXPECT_EQ(gSystem->windowPicture, nullptr) << "1:1 draws straight into the window again";
+}
+
+// Without its scaling program (a damaged shader_scale.glsl) a scaled window still shows the
+// whole picture, scaled smoothly, and the log says so once.
+TEST(WindowScale, ADamagedScalingProgramLeavesASmoothlyScaledPicture)
+{
+    GameHarness game;
+    ASSERT_TRUE(writeFile(game.folder() + "/shader_scale.glsl", "void main() { this is not GLSL"));
+    gameState = STATE_PLAYING;
+    gSystem->fade = 0;
+    drawFrame();
+    const std::vector<uint32_t> unscaled = pixelsOf(al_get_backbuffer(gSystem->display));
+
+    ASSERT_TRUE(al_resize_display(gSystem->display, 1000, 700));  // 1000 x 562 at y = 69
+    gSystem->fitToWindow();
+    EXPECT_EQ(gSystem->scaleShader, nullptr);
+    composeFrame();
+    drawFrame();
+    const std::vector<uint32_t> window = pixelsOf(al_get_backbuffer(gSystem->display));
+    ASSERT_EQ(window.size(), 1000u * 700u);
+    EXPECT_EQ(window[10 * 1000 + 500], 0u) << "the bar above is not black";
+    // The picture's middle, a smooth average of its neighbours: close to the 1:1 colour.
+    int far = 0;
+    for (int y = 200; y < 500; y += 7)
+        for (int x = 100; x < 900; x += 7) {
+            const uint32_t got = window[static_cast<size_t>(y) * 1000 + x];
+            const uint32_t want = unscaled[static_cast<size_t>((y - 69) * 1280 / 1000) * 1280 + x * 1280 / 1000];
+            int most = 0;
+            for (int c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int((got >> (8 * c)) & 255) - int((want >> (8 * c)) & 255)));
+            far += most > 96;
+        }
+    EXPECT_LT(far, 300) << "the scaled picture is not the game's picture";
+    int said = 0;
+    for (const std::string& line : readLines(game.folder() + "/GameLog.txt"))
+        said += line.find("shader_scale.glsl") != std::string::npos;
+    EXPECT_EQ(said, 1);
 }
