@@ -724,8 +724,8 @@ void enterWorkFolder()
         al_save_bitmap((workFolder + "/gfx/snowflake.png").c_str(), flake);
         al_destroy_bitmap(flake);
     }
-    // The penguin system wants its seven frames.
-    if (fs::exists(fs::path(workFolder) / "gfx/penguin/penguin_running_04.png")) {
+    // The penguin system wants its seven frames and its alarm mark.
+    if (fs::exists(fs::path(workFolder) / "gfx/penguin/alarm_mark.png")) {
         if (chdir(workFolder.c_str()) != 0) std::exit(2);
         return;
     }
@@ -735,6 +735,7 @@ void enterWorkFolder()
     for (const char* frame : {"idle_01", "idle_02", "idle_03", "running_01", "running_02", "running_03",
                               "running_04"})
         al_save_bitmap((workFolder + "/gfx/penguin/penguin_" + frame + ".png").c_str(), penguin);
+    al_save_bitmap((workFolder + "/gfx/penguin/alarm_mark.png").c_str(), penguin);
     al_destroy_bitmap(penguin);
     if (chdir(workFolder.c_str()) != 0) std::exit(2);
 }

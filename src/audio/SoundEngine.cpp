@@ -58,12 +58,19 @@ float SoundHandle::volume() const
 void SoundHandle::setIsPaused(bool value)
 {
     paused = value;
-    if (instance) al_set_sample_instance_playing(instance, !value);
-    if (stream && !value && restartStream) {
+    suspended = false;
+    applyPlaying();
+}
+
+void SoundHandle::applyPlaying()
+{
+    const bool playing = !paused && !suspended;
+    if (instance) al_set_sample_instance_playing(instance, playing);
+    if (stream && playing && restartStream) {
         al_set_audio_stream_playing(stream, true);
         restartStream = false;
     }
-    if (streamMixer) al_set_mixer_playing(streamMixer, !value);
+    if (streamMixer) al_set_mixer_playing(streamMixer, playing);
 }
 
 bool SoundHandle::isPaused() const
@@ -114,7 +121,7 @@ double SoundHandle::length() const
 
 bool SoundHandle::isFinished() const
 {
-    if (looped || paused) return false;
+    if (looped || paused || suspended) return false;
     if (instance) return !al_get_sample_instance_playing(instance);
     if (stream) return !al_get_audio_stream_playing(stream);
     return true;
@@ -266,6 +273,38 @@ int SoundEngine::liveSounds()
 {
     collect();
     return static_cast<int>(sounds.size());
+}
+
+void SoundEngine::suspendAll()
+{
+    collect();
+    for (SoundHandle* sound : sounds) {
+        if (sound->paused || sound->suspended || sound->isFinished()) continue;
+        sound->suspended = true;
+        sound->applyPlaying();
+    }
+}
+
+void SoundEngine::resumeSuspended()
+{
+    for (SoundHandle* sound : sounds) {
+        if (!sound->suspended) continue;
+        sound->suspended = false;
+        sound->applyPlaying();
+    }
+}
+
+void SoundEngine::stopReleased()
+{
+    for (auto it = sounds.begin(); it != sounds.end();) {
+        SoundHandle* sound = *it;
+        if (sound->held) {
+            ++it;
+            continue;
+        }
+        delete sound;  // destroying its instance or stream silences it
+        it = sounds.erase(it);
+    }
 }
 
 SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused, bool track)

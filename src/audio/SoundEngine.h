@@ -20,7 +20,8 @@ class SoundHandle {
 public:
     void setVolume(float volume);
     float volume() const;
-    // Paused keeps the play position; unpausing continues from there.
+    // Paused keeps the play position; unpausing continues from there. Either way the sound is
+    // no longer held by the engine's suspendAll.
     void setIsPaused(bool paused);
     bool isPaused() const;
     // Seconds from the start, paused or not.
@@ -39,6 +40,8 @@ private:
     friend class SoundEngine;
     SoundHandle() = default;
     ~SoundHandle();
+    // Plays or holds the sound as the game's pause and the engine's suspension say.
+    void applyPlaying();
     SoundHandle(const SoundHandle&) = delete;
     SoundHandle& operator=(const SoundHandle&) = delete;
 
@@ -51,7 +54,8 @@ private:
     bool restartStream = false;  // kept stopped while paused (from the start, or after a move)
     bool looped = false;
     bool paused = false;
-    bool held = false;  // the game still has this handle
+    bool suspended = false;  // held by suspendAll, to play on at resumeSuspended
+    bool held = false;       // the game still has this handle
 };
 
 // Our small sound engine on Allegro's audio addon: modules and other streamed formats play as
@@ -86,8 +90,16 @@ public:
     // Waits until preloading is done (at once when there is none).
     void finishPreload();
 
-    // Sounds that are still alive: held by the game, paused, or still playing.
+    // Sounds that are still alive: held by the game, paused, suspended, or still playing.
     int liveSounds();
+
+    // Holds every sound that is playing now, the game's own and those it let go of, each at
+    // its place; resumeSuspended lets exactly those play on from there. A sound the game pauses
+    // or resumes meanwhile is its own again.
+    void suspendAll();
+    void resumeSuspended();
+    // Stops and frees every sound the game has let go of (the one-shot effects), wherever it is.
+    void stopReleased();
 
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;

@@ -111,6 +111,24 @@ void _SoundMusic::rewindMusic()
     if (music) music->setPlayPosition(0);
 }
 
+void _SoundMusic::pauseSounds()
+{
+    if (callTrace) callTrace->push_back("pauseSounds");
+    if (engine) engine->suspendAll();
+}
+
+void _SoundMusic::resumeSounds()
+{
+    if (callTrace) callTrace->push_back("resumeSounds");
+    if (engine) engine->resumeSuspended();
+}
+
+void _SoundMusic::stopEffects()
+{
+    if (callTrace) callTrace->push_back("stopEffects");
+    if (engine) engine->stopReleased();
+}
+
 void _SoundMusic::setMuted(bool value)
 {
     if (callTrace) callTrace->push_back(value ? "mute" : "unmute");

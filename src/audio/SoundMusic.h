@@ -29,6 +29,12 @@ public:
     void pauseMusic();
     void resumeMusic();
     void rewindMusic();
+    // The game's pause: every sound playing now holds its place, and plays on from there at
+    // resumeSounds. Sounds already paused stay as the game left them.
+    void pauseSounds();
+    void resumeSounds();
+    // The one-shot effects still sounding stop (the game is left for the title).
+    void stopEffects();
 
     // All sound, music and effects, off (true) or on again; a game without a sound device
     // keeps the choice for nothing.

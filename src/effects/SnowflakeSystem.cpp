@@ -107,6 +107,25 @@ void _SnowflakeSystem::update(_Map* map)
     sizeBonus = static_cast<float>(10 * count() / HEAVY_SNOW);
 }
 
+void _SnowflakeSystem::holdWeather()
+{
+    if (weatherHeld) return;
+    weatherHeld = true;
+    shiftWasRunning = timerShift && al_get_timer_started(timerShift);
+    changeWasRunning = timerChange && al_get_timer_started(timerChange);
+    if (shiftWasRunning) al_stop_timer(timerShift);
+    if (changeWasRunning) al_stop_timer(timerChange);
+}
+
+void _SnowflakeSystem::releaseWeather()
+{
+    if (!weatherHeld) return;
+    weatherHeld = false;
+    // Resumed, not started: the time left until the next change is kept.
+    if (shiftWasRunning) al_resume_timer(timerShift);
+    if (changeWasRunning) al_resume_timer(timerChange);
+}
+
 void _SnowflakeSystem::draw()
 {
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);

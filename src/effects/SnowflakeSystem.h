@@ -18,11 +18,18 @@ public:
     ALLEGRO_BITMAP* sprite = nullptr;
     ALLEGRO_TIMER* timerShift = nullptr;
     ALLEGRO_TIMER* timerChange = nullptr;
+    bool weatherHeld = false;
+    bool shiftWasRunning = false;
+    bool changeWasRunning = false;
 
     _SnowflakeSystem();
     virtual ~_SnowflakeSystem();
 
     void update(_Map* map);
+    // The weather's two timers count real time: held, they stop where they are (the game is
+    // paused), and released they go on from there. Timers that were stopped stay stopped.
+    void holdWeather();
+    void releaseWeather();
     void draw();
     int count() const { return static_cast<int>(flakes.size()); }
 };

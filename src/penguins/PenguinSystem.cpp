@@ -18,16 +18,26 @@ const char* const kIdleMessages[3] = {
 const char* const kRunningMessages[4] = {
     "Unable to load gfx/penguin_running_01.png", "Unable to load gfx/penguin_running_02.png",
     "Unable to load gfx/penguin_running_03.png", "Unable to load gfx/penguin_running_04.png"};
+const char* const kAlarmMarkFile = "gfx/penguin/alarm_mark.png";
+
+// The penguin's head is centred at x 20 of its 40 x 48 sprite, its top at row 5; the mark
+// floats this far above it.
+constexpr float PENGUIN_HEAD_CENTRE_X = 20;
+constexpr float PENGUIN_HEAD_TOP = 5;
+constexpr float ALARM_MARK_GAP = 4;
 }  // namespace
 
 _PenguinSystem::_PenguinSystem()
 {
     for (int i = 0; i < 3; ++i) idleSprites[i] = al_load_bitmap(kIdleFiles[i]);
     for (int i = 0; i < 4; ++i) runningSprites[i] = al_load_bitmap(kRunningFiles[i]);
+    alarmMark = al_load_bitmap(kAlarmMarkFile);
     for (int i = 0; i < 3; ++i)
         if (!idleSprites[i]) writeLog(kIdleMessages[i], FATAL_PENGUIN_SPRITES);
     for (int i = 0; i < 4; ++i)
         if (!runningSprites[i]) writeLog(kRunningMessages[i], FATAL_PENGUIN_SPRITES);
+    // One of the penguin pictures like the others, under the same code.
+    if (!alarmMark) writeLog("Unable to load gfx/penguin/alarm_mark.png", FATAL_PENGUIN_SPRITES);
 }
 
 _PenguinSystem::~_PenguinSystem()
@@ -36,6 +46,7 @@ _PenguinSystem::~_PenguinSystem()
         if (sprite) al_destroy_bitmap(sprite);
     for (ALLEGRO_BITMAP* sprite : runningSprites)
         if (sprite) al_destroy_bitmap(sprite);
+    if (alarmMark) al_destroy_bitmap(alarmMark);
     for (_Penguin* penguin : penguins) delete penguin;
     writeLog("PenguinSystem deleted succussfully", 0);
     penguins.clear();
@@ -109,10 +120,22 @@ void _PenguinSystem::raiseAlarm(_Penguin* penguin, int kind)
     penguin->patrolPhase = PATROL_ALARMED;
     penguin->animState = PENGUIN_MOVING;
     alarmKind = kind;
+    alarmPenguin = penguin;
+}
+
+bool _PenguinSystem::alarmMarkAt(const _Map* map, MarkPlace* place) const
+{
+    if (!alarmPenguin || !alarmMark) return false;
+    place->width = static_cast<float>(al_get_bitmap_width(alarmMark) * ALARM_MARK_SCALE);
+    place->height = static_cast<float>(al_get_bitmap_height(alarmMark) * ALARM_MARK_SCALE);
+    place->x = alarmPenguin->x - map->scrollX + PENGUIN_HEAD_CENTRE_X - place->width / 2;
+    place->y = alarmPenguin->y - map->scrollY + PENGUIN_HEAD_TOP - ALARM_MARK_GAP - place->height;
+    return true;
 }
 
 void _PenguinSystem::reset()
 {
+    alarmPenguin = nullptr;
     for (_Penguin* penguin : penguins) {
         penguin->animState = PENGUIN_STANDING;
         penguin->x = penguin->startX;

@@ -18,8 +18,12 @@ public:
     float alarmX = 0;
     float alarmY = 0;
     int alarmKind = ALARM_NONE;
+    // The penguin that raised the last alarm, until the penguins are reset.
+    _Penguin* alarmPenguin = nullptr;
     ALLEGRO_BITMAP* idleSprites[3] = {};
     ALLEGRO_BITMAP* runningSprites[4] = {};
+    // The mark shown above the alarming penguin's head.
+    ALLEGRO_BITMAP* alarmMark = nullptr;
     std::vector<_Penguin*> penguins;
 
     _PenguinSystem();
@@ -32,4 +36,11 @@ public:
     // The penguin stops where it is and the camera is sent to it.
     void raiseAlarm(_Penguin* penguin, int kind);
     void reset();
+    // Where the alarm mark stands on screen, enlarged pixel for pixel: centred above the
+    // alarming penguin's head. False when no penguin alarms.
+    struct MarkPlace {
+        float x, y, width, height;
+    };
+    static constexpr int ALARM_MARK_SCALE = 2;
+    bool alarmMarkAt(const _Map* map, MarkPlace* place) const;
 };

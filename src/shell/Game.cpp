@@ -20,6 +20,16 @@
 #include "shell/System.h"
 #include "world/Map.h"
 
+namespace {
+
+// A paused game shows one still frame; it is drawn again now and then, in case the window was
+// covered and uncovered meanwhile.
+constexpr int PAUSED_REDRAW_TICKS = 30;
+bool pausedFrameShown = false;
+int pausedTicks = 0;
+
+}  // namespace
+
 void startUp(const CommandLine& options)
 {
     gSystem = new _System();
@@ -94,7 +104,9 @@ void drawFrame(void (*partDone)(const char* part))
     done("snow");
     drawHud();
     if (gSystem->fade > 0) gSystem->drawFade();
+    drawAlarmMark();
     drawMessages();
+    if (gSystem->paused) drawPaused();
     done("HUD, fade, messages");
     if (gSystem->windowPicture) {
         gSystem->showWindowPicture();
@@ -108,19 +120,39 @@ void composeFrame(void (*partDone)(const char* part))
     presentFrame(gWindowDC);
     if (partDone) partDone("present");
     gSystem->redraw = false;
+    if (gSystem->paused) pausedFrameShown = true;
 }
 
 namespace {
+
+void togglePause()
+{
+    if (gSystem->paused) {
+        resumeGame();
+        return;
+    }
+    pauseGame();
+    pausedFrameShown = false;
+    pausedTicks = 0;
+}
 
 void handleOneEvent(const ALLEGRO_EVENT& event)
 {
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
+        // Keys still reach Santa while paused, so that what is held on resuming is what the
+        // player holds.
         gSanta->handleKey(event);
         if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) leaveForStartScreen();
+        if (event.keyboard.keycode == ALLEGRO_KEY_P || event.keyboard.keycode == ALLEGRO_KEY_PAUSE)
+            togglePause();
         break;
     case ALLEGRO_EVENT_KEY_UP: gSanta->handleKey(event); break;
     case ALLEGRO_EVENT_TIMER:
+        if (gSystem->paused) {
+            gSystem->redraw = !pausedFrameShown || ++pausedTicks % PAUSED_REDRAW_TICKS == 0;
+            break;
+        }
         updateGameFlow();
         gSystem->redraw = true;
         break;
@@ -129,6 +161,9 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
         // Keys held while the window loses focus never send their release.
         gSanta->releaseKeys();
         releaseControls();
+        // Play left unattended would go on without the player; the other states of a game
+        // run by themselves and go on as they did.
+        if (gameState == STATE_PLAYING && !gSystem->paused) togglePause();
         gSystem->redraw = false;
         break;
     default: gSystem->redraw = false; break;

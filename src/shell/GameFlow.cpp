@@ -287,8 +287,32 @@ void updateGameFlow()
     }
 }
 
+void pauseGame()
+{
+    if (gSystem->paused || gameState == STATE_START_SCREEN) return;
+    gSystem->paused = true;
+    gSnowflakeSystem->holdWeather();
+    gSoundMusic->pauseSounds();
+}
+
+void resumeGame()
+{
+    if (!gSystem->paused) return;
+    gSystem->paused = false;
+    gSnowflakeSystem->releaseWeather();
+    gSoundMusic->resumeSounds();
+}
+
 void leaveForStartScreen()
 {
+    // Paused, the sounds held by the pause are stopped below, not resumed.
+    if (gSystem->paused) {
+        gSystem->paused = false;
+        gSnowflakeSystem->releaseWeather();
+    }
+    // The effects belong to the game left behind: a fall's or a victory's would sound on over
+    // the title, or into the next game.
+    gSoundMusic->stopEffects();
     // An alarm loop still sounding while the camera pans would play on over the title.
     if (gameState == STATE_SPOTTED) gSoundMusic->stopPeng();
     gSoundMusic->pauseMusic();

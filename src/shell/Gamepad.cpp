@@ -5,8 +5,8 @@
 namespace {
 
 // The game keys a pad can hold, one bit each in PadReader::heldKeys.
-const int kPadKeys[] = {ALLEGRO_KEY_LEFT,  ALLEGRO_KEY_RIGHT, ALLEGRO_KEY_UP,
-                        ALLEGRO_KEY_DOWN,  ALLEGRO_KEY_SPACE, ALLEGRO_KEY_ESCAPE};
+const int kPadKeys[] = {ALLEGRO_KEY_LEFT,  ALLEGRO_KEY_RIGHT,  ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN,
+                        ALLEGRO_KEY_SPACE, ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_P};
 constexpr int kPadKeyCount = sizeof kPadKeys / sizeof kPadKeys[0];
 
 unsigned bitOf(int keycode)
@@ -64,7 +64,8 @@ unsigned PadReader::heldKeys() const
         if (direction_[stick][1] > 0) keys |= bitOf(ALLEGRO_KEY_DOWN);
     }
     if (buttons_[PAD_BUTTON_A]) keys |= bitOf(ALLEGRO_KEY_SPACE);
-    if (buttons_[PAD_BUTTON_BACK] || buttons_[PAD_BUTTON_START]) keys |= bitOf(ALLEGRO_KEY_ESCAPE);
+    if (buttons_[PAD_BUTTON_BACK]) keys |= bitOf(ALLEGRO_KEY_ESCAPE);
+    if (buttons_[PAD_BUTTON_START]) keys |= bitOf(ALLEGRO_KEY_P);
     return keys;
 }
 

@@ -17,7 +17,8 @@
 //   stick 0, axes 0 and 1   the left stick (on pads whose D-pad is their only stick, the D-pad)
 //   a digital stick         the D-pad, a hat the driver reports as a stick of -1, 0 and 1
 //   button 0                the south face button: A, or the cross on PlayStation pads
-//   buttons 6 and 7         Back and Start on an Xbox-style pad (A B X Y LB RB Back Start)
+//   buttons 6 and 7         Back (Escape) and Start (P, pause) on an Xbox-style pad
+//                           (A B X Y LB RB Back Start)
 // Other sticks (the right stick, the triggers) and buttons do nothing.
 
 // One key of the game pressed (down) or let go.

@@ -2,6 +2,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
@@ -28,6 +29,24 @@ const Message kMessages[] = {
 
 // The messages are centred a little left of the window's middle.
 constexpr float kMessageX = WINDOW_CENTRE_X - 20;
+constexpr float kMessageFirstY = 320;
+constexpr float kMessageSecondY = 370;
+// The two lines' band, the second line's text and shadow included.
+constexpr float kMessageBottom = kMessageSecondY + 36;
+// The alarm mark keeps this far clear of the message lines.
+constexpr float kMarkClearance = 8;
+
+// The paused frame: the game dimmed, the word and one line of keys above the messages' band.
+constexpr float kPausedDim = 0.6f;
+constexpr float kPausedY = 210;
+constexpr float kPausedKeysY = 262;
+const char* const kPausedKeys = "P: play on    Esc: back to the title    Arrows: walk    Space: fish";
+
+bool alarmShowing()
+{
+    return gameState == STATE_SPOTTED || gameState == STATE_SPOTTED_FADE ||
+           gameState == STATE_CAUGHT_FOOTSTEPS || gameState == STATE_CAUGHT_SEEN;
+}
 
 }  // namespace
 
@@ -41,10 +60,37 @@ void drawHud()
         al_draw_bitmap_region(gSanta->images[SANTA_IMG_RADAR_BAR], 0, 0,
                               static_cast<float>(gSanta->radar * 118), 20, 127, 30, 0);
     }
+    // Outlined: white text alone washes out over the big flakes of heavy snow.
     const ALLEGRO_COLOR white = al_map_rgb_f(1, 1, 1);
-    gSystem->drawShadowText(gSystem->fontMain, white, 1116, 30, 0, gSanta->livesText);
-    gSystem->drawShadowText(gSystem->fontMain, white, 1234, 30, 0, gSanta->fishText);
-    gSystem->drawShadowText(gSystem->fontSmall, al_map_rgb(255, 255, 255), 30, 30, 0, "Radar:");
+    gSystem->drawOutlinedText(gSystem->fontMain, white, 1116, 30, 0, gSanta->livesText);
+    gSystem->drawOutlinedText(gSystem->fontMain, white, 1234, 30, 0, gSanta->fishText);
+    gSystem->drawOutlinedText(gSystem->fontSmall, al_map_rgb(255, 255, 255), 30, 30, 0, "Radar:");
+}
+
+void drawAlarmMark()
+{
+    if (!alarmShowing()) return;
+    _PenguinSystem::MarkPlace mark{};
+    if (!gPenguinSystem->alarmMarkAt(gMap, &mark)) return;
+    // On the black screen after the alarm the penguin stands behind the message: the mark
+    // rises above the lines instead of covering them.
+    const bool message = gameState == STATE_CAUGHT_FOOTSTEPS || gameState == STATE_CAUGHT_SEEN;
+    if (message && mark.y + mark.height > kMessageFirstY - kMarkClearance && mark.y < kMessageBottom)
+        mark.y = kMessageFirstY - kMarkClearance - mark.height;
+    ALLEGRO_BITMAP* sprite = gPenguinSystem->alarmMark;
+    al_draw_scaled_bitmap(sprite, 0, 0, static_cast<float>(al_get_bitmap_width(sprite)),
+                          static_cast<float>(al_get_bitmap_height(sprite)), mark.x, mark.y,
+                          mark.width, mark.height, 0);
+}
+
+void drawPaused()
+{
+    al_draw_tinted_bitmap(gSystem->imgBuffer2, al_map_rgba_f(1, 1, 1, kPausedDim), 0, 0, 0);
+    const ALLEGRO_COLOR white = al_map_rgb_f(1, 1, 1);
+    gSystem->drawOutlinedText(gSystem->fontLarge, white, WINDOW_CENTRE_X, kPausedY,
+                              ALLEGRO_ALIGN_CENTRE, "Paused");
+    gSystem->drawOutlinedText(gSystem->fontSmall, white, WINDOW_CENTRE_X, kPausedKeysY,
+                              ALLEGRO_ALIGN_CENTRE, kPausedKeys);
 }
 
 void drawMessages()
@@ -62,10 +108,10 @@ void drawMessages()
     }
     for (const Message& m : kMessages) {
         if (m.state != gameState) continue;
-        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), kMessageX, 320, 1.0f,
-                                m.first);
-        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(m.r, m.g, m.b), kMessageX, 370, 1.0f,
-                                m.second);
+        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), kMessageX, kMessageFirstY,
+                                1.0f, m.first);
+        gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(m.r, m.g, m.b), kMessageX,
+                                kMessageSecondY, 1.0f, m.second);
         return;
     }
 }

@@ -67,6 +67,8 @@ void resized()
 {
     al_acknowledge_resize(gSystem->display);
     gSystem->fitToWindow();
+    // A paused game's still frame, too, is drawn again at the new size.
+    gSystem->redraw = true;
     if (gSystem->isFullscreen()) return;
     // The window's own size is what a later windowed start opens at.
     const int width = al_get_display_width(gSystem->display);

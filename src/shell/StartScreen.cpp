@@ -20,6 +20,11 @@ const ALLEGRO_COLOR kHighlight = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
 // The menu shows while the countdown is positive; nothing counts it down on this screen.
 constexpr int MENU_SHOWING = 200;
 
+// The keys, in one small line below the menu, clear of the title and its snow.
+constexpr float CONTROLS_Y = 664;
+const ALLEGRO_COLOR kControlsColor = {200 / 255.0f, 214 / 255.0f, 226 / 255.0f, 1};
+const char* const kControls = "Arrows walk   Space fish   Esc title   P pause   F11 full screen   M sound";
+
 void tick()
 {
     gSnowflakeSystem->update(gMap);
@@ -58,6 +63,8 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
         case ALLEGRO_KEY_UP: menuChoice = MENU_PLAY; return false;
         case ALLEGRO_KEY_DOWN: menuChoice = MENU_EXIT; return false;
         case ALLEGRO_KEY_SPACE:
+        case ALLEGRO_KEY_ENTER:
+        case ALLEGRO_KEY_PAD_ENTER:
             if (menuChoice == MENU_PLAY) {
                 gameState = STATE_PLAYING;
                 gSystem->fade = 1;
@@ -102,6 +109,8 @@ void drawStartScreen()
     al_clear_to_color(gSystem->shadowColor);
     gSnowflakeSystem->draw();
     al_draw_bitmap(gSystem->title, 133, 175, 0);
+    gSystem->drawShadowText(gSystem->fontSmall, kControlsColor, WINDOW_CENTRE_X, CONTROLS_Y,
+                            ALLEGRO_ALIGN_CENTRE, kControls);
 
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;

@@ -289,6 +289,20 @@ void _System::drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, f
     al_draw_text(font, color, x, y, alignment, text);
 }
 
+void _System::drawOutlinedText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y,
+                               float flags, const char* text)
+{
+    constexpr int kOutline = 1;
+    const int alignment = static_cast<int>(flags);
+    al_hold_bitmap_drawing(true);
+    al_draw_text(font, shadowColor, x, y + 2, alignment, text);
+    for (int dy = -kOutline; dy <= kOutline; ++dy)
+        for (int dx = -kOutline; dx <= kOutline; ++dx)
+            if (dx || dy) al_draw_text(font, shadowColor, x + dx, y + dy, alignment, text);
+    al_hold_bitmap_drawing(false);
+    al_draw_text(font, color, x, y, alignment, text);
+}
+
 void _System::drawFade()
 {
     // Levels above 1 are plain black: the freezing screen keeps raising the level past 1, and

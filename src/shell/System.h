@@ -12,6 +12,8 @@ class _System {
 public:
     bool running = false;
     bool redraw = true;
+    // The player paused the game: ticks change nothing until it is resumed.
+    bool paused = false;
     float fade = 0.0f;
     int countdown = 0;
     ALLEGRO_DISPLAY* display = nullptr;
@@ -53,6 +55,10 @@ public:
     void drawImgBuffer2();
     void drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
                         const char* text);
+    // The text with a dark outline all round and the shadow below it: readable over anything,
+    // white flakes included.
+    void drawOutlinedText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
+                          const char* text);
     void drawFade();
     void loadTitle();
 

@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         Size{"penguin/penguin_running_02.png", 40, 48, false},
         Size{"penguin/penguin_running_03.png", 40, 48, false},
         Size{"penguin/penguin_running_04.png", 40, 48, false},
+        // Centred above a penguin's head, narrower than the penguin.
+        Size{"penguin/alarm_mark.png", 14, 21, false},
         // Drawn at (133, 175) above the menu at y 380.
         Size{"title.png", 1014, 190, true}),
     [](const ::testing::TestParamInfo<Size>& info) {
@@ -149,7 +151,7 @@ TEST(SpriteOutline, EverySilhouetteEdgeIsDark)
     for (const std::string& n : penguinFrames("idle", 3)) names.push_back(n);
     for (const std::string& n : penguinFrames("running", 4)) names.push_back(n);
     for (const char* n : {"santa/santa_fish.png", "santa/santa_frozen.png", "icon_santa.png",
-                          "icon_fish.png", "dolphin_main.png"})
+                          "icon_fish.png", "dolphin_main.png", "penguin/alarm_mark.png"})
         names.push_back(n);
     for (const std::string& name : names) {
         const PictureFile p = load(name);

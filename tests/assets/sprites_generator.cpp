@@ -34,7 +34,7 @@ const std::set<std::string> kOwned = {
     "radar_bg.png", "radar_bar.png",
     "penguin/penguin_idle_01.png", "penguin/penguin_idle_02.png", "penguin/penguin_idle_03.png",
     "penguin/penguin_running_01.png", "penguin/penguin_running_02.png",
-    "penguin/penguin_running_03.png", "penguin/penguin_running_04.png",
+    "penguin/penguin_running_03.png", "penguin/penguin_running_04.png", "penguin/alarm_mark.png",
     "snowflake.png", "title.png",
     "app_icon_16.png", "app_icon_32.png", "app_icon_48.png", "app_icon_64.png",
 };

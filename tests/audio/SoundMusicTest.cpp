@@ -55,6 +55,9 @@ const std::vector<Operation>& everyOperation()
         {"playDolphinSpeak", [](_SoundMusic& s) { s.playDolphinSpeak(); }},
         {"playLose", [](_SoundMusic& s) { s.playLose(); }},
         {"playVictory", [](_SoundMusic& s) { s.playVictory(); }},
+        {"pauseSounds", [](_SoundMusic& s) { s.pauseSounds(); }},
+        {"resumeSounds", [](_SoundMusic& s) { s.resumeSounds(); }},
+        {"stopEffects", [](_SoundMusic& s) { s.stopEffects(); }},
         {"stopPeng", [](_SoundMusic& s) { s.stopPeng(); }},
     };
     return ops;

@@ -28,7 +28,7 @@ const char* const kPenguinSprites[] = {
     "gfx/penguin/penguin_idle_01.png",    "gfx/penguin/penguin_idle_02.png",
     "gfx/penguin/penguin_idle_03.png",    "gfx/penguin/penguin_running_01.png",
     "gfx/penguin/penguin_running_02.png", "gfx/penguin/penguin_running_03.png",
-    "gfx/penguin/penguin_running_04.png"};
+    "gfx/penguin/penguin_running_04.png", "gfx/penguin/alarm_mark.png"};
 
 // An empty level of the shipped size; cells are filled by the tests.
 void makeEmptyLevel(_Map& map)

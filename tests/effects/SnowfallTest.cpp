@@ -130,6 +130,25 @@ TEST(SnowfallTimers, BothRunFromTheStartWithTheirPeriods)
     EXPECT_EQ(std::filesystem::current_path().string(), before);
 }
 
+// The game's pause holds the weather: its change timer neither counts while held nor starts its
+// period over when released, and a timer that was stopped stays stopped.
+TEST_F(SnowfallTest, HeldWeatherKeepsTheTimeLeftUntilItsNextChange)
+{
+    al_set_timer_speed(snow->timerChange, 1.0);
+    al_start_timer(snow->timerChange);
+    testsupport::sleepSeconds(0.7);
+    snow->holdWeather();
+    EXPECT_FALSE(al_get_timer_started(snow->timerChange));
+    testsupport::sleepSeconds(1.0);
+    EXPECT_EQ(al_get_timer_count(snow->timerChange), 0) << "the weather changed while held";
+    snow->releaseWeather();
+    EXPECT_TRUE(al_get_timer_started(snow->timerChange));
+    EXPECT_FALSE(al_get_timer_started(snow->timerShift));
+    // 0.3 s were left; a period started over would need a whole second.
+    testsupport::sleepSeconds(0.5);
+    EXPECT_EQ(al_get_timer_count(snow->timerChange), 1);
+}
+
 TEST_F(SnowfallTest, ThinsByAtMostOnePerTickToExactlyTheTarget)
 {
     int previous = snow->count();

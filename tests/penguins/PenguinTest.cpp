@@ -345,6 +345,11 @@ TEST_F(PenguinTest, AMissingSpriteIsFatalWithCode977)
         // The message names the sprite without its folder.
         EXPECT_EQ(lastLogLine(), std::string("FATAL:  Unable to load gfx/") + file);
     }
+    // The alarm mark is one of the penguin pictures; its message names its folder.
+    folder.writePenguinSprites();
+    folder.remove("gfx/penguin/alarm_mark.png");
+    EXPECT_EXIT(_PenguinSystem(), testing::ExitedWithCode(977 & 0xFF), "");
+    EXPECT_EQ(lastLogLine(), "FATAL:  Unable to load gfx/penguin/alarm_mark.png");
 }
 
 }  // namespace

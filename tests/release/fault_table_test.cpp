@@ -94,6 +94,7 @@ std::vector<FaultRow> table()
         fatal("gfx/penguin/penguin_running_02.png", 977, "Unable to load gfx/penguin_running_02.png"),
         fatal("gfx/penguin/penguin_running_03.png", 977, "Unable to load gfx/penguin_running_03.png"),
         fatal("gfx/penguin/penguin_running_04.png", 977, "Unable to load gfx/penguin_running_04.png"),
+        fatal("gfx/penguin/alarm_mark.png", 977, "Unable to load gfx/penguin/alarm_mark.png"),
         fatal("gfx/snowflake.png", 178, "Unable to load gfx/snowflake.png"),
         shader("shader_vertex.glsl", "Error attaching shaderLights (/shader_vertex.glsl...)",
                "Error building shaderLights..."),

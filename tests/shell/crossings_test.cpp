@@ -1,6 +1,6 @@
 // Every state of the game flow crossed with what a player does in it (Escape then Play, the
-// window losing focus, Space, an arrow), then idle play, with the game's rules checked after
-// every tick. The states are reached by replaying the recorded playthroughs, so each is the
+// window losing focus, Space, an arrow, a pause), then idle play, with the game's rules checked
+// after every tick. The states are reached by replaying the recorded playthroughs, so each is the
 // state as play leaves it, not as a test would set it up.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 
 #include "penguins/Penguin.h"
 #include "penguins/PenguinSystem.h"
+#include "effects/ShaderSystem.h"
+#include "effects/SnowflakeSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
@@ -89,6 +91,15 @@ public:
         if (from == STATE_FEEDING && to == STATE_DOLPHIN_THANKS) ++fedSincePlay_;
         if (to == STATE_VICTORY && from != STATE_VICTORY && fedSincePlay_ < 2)
             fail("victory after " + std::to_string(fedSincePlay_) + " dolphins fed");
+        // The mark shows over the penguin the camera goes to, from the alarm to its message's end.
+        const bool alarmState = to == STATE_SPOTTED || to == STATE_SPOTTED_FADE ||
+                                to == STATE_CAUGHT_FOOTSTEPS || to == STATE_CAUGHT_SEEN;
+        const _Penguin* marked = gPenguinSystem->alarmPenguin;
+        if (alarmState && !marked) fail("no penguin marked in state " + std::to_string(to));
+        if (alarmState && marked &&
+            (marked->x + 20 != gPenguinSystem->alarmX || marked->y + 24 != gPenguinSystem->alarmY))
+            fail("the marked penguin is not the one the camera goes to");
+        if (to == STATE_PLAYING && marked) fail("a penguin stays marked in play");
         if (to == STATE_PLAYING) {
             for (const _Penguin* p : gPenguinSystem->penguins)
                 if (p->patrolPhase == PATROL_ALARMED) fail("a penguin stays alarmed in play");
@@ -110,6 +121,8 @@ public:
 
     bool alarmSounds() const { return alarm_; }
     bool musicPlays() const { return music_; }
+    // Whether the game's pause holds every sound.
+    bool soundsHeld() const { return held_; }
     int idleAfterPlay = 0;  // ticks after Play in which nothing may happen by itself
     std::vector<std::string> broken;
 
@@ -125,11 +138,22 @@ private:
     void heard()
     {
         for (const std::string& call : game_.trace) {
+            if (held_ && call != "resumeSounds" && call != "stopEffects" && call != "pauseMusic" &&
+                call != "rewindMusic" && call != "stopPeng")
+                fail("sound call while paused: " + call);
             if (call == "playPeng") alarm_ = true;
             if (call == "stopPeng") alarm_ = false;
             if (call == "resumeMusic") music_ = true;
             if (call == "pauseMusic") music_ = false;
+            if (call == "pauseSounds") held_ = true;
+            if (call == "resumeSounds") held_ = false;
         }
+        if (held_ && !gSystem->paused) {
+            // Leaving for the title un-pauses without letting any sound play on.
+            held_ = false;
+            if (music_ || alarm_) fail("a sound held by the pause plays on after it");
+        }
+        if (held_ != gSystem->paused) fail("the sounds are not held exactly while paused");
         game_.clearTrace();
         if (alarm_ != (gameState == STATE_SPOTTED))
             fail(std::string("alarm ") + (alarm_ ? "sounds" : "silent") + " in state " +
@@ -144,6 +168,41 @@ private:
     float stoodX_ = 0, stoodY_ = 0;
     bool alarm_ = false;
     bool music_ = false;
+    bool held_ = false;
+};
+
+// Everything a tick may change, to compare before and after a pause.
+struct Snapshot {
+    int state, countdown, fish, lives;
+    float fade, santaX, santaY, scrollX, scrollY, freezeLevel;
+    double feedProgress;
+    std::vector<float> penguins;  // x, y, frames and counters of each
+    std::vector<float> flakes;    // x, y and size of each
+    int targetCount;
+    int64_t changeCount;
+
+    static Snapshot take()
+    {
+        Snapshot s{gameState,       gSystem->countdown, gSanta->fish,   gSanta->lives,
+                   gSystem->fade,   gSanta->x,          gSanta->y,      gMap->scrollX,
+                   gMap->scrollY,   gSanta->freezeLevel, gSanta->feedProgress, {}, {},
+                   gSnowflakeSystem->targetCount, al_get_timer_count(gSnowflakeSystem->timerChange)};
+        for (const _Penguin* p : gPenguinSystem->penguins)
+            for (float v : {p->x, p->y, float(p->idleTicks), float(p->runTicks), float(p->waitTicks),
+                            float(p->patrolPhase)})
+                s.penguins.push_back(v);
+        for (const _Snowflake* f : gSnowflakeSystem->flakes)
+            for (float v : {f->x, f->y, f->size}) s.flakes.push_back(v);
+        return s;
+    }
+    bool operator==(const Snapshot& o) const
+    {
+        return state == o.state && countdown == o.countdown && fish == o.fish && lives == o.lives &&
+               fade == o.fade && santaX == o.santaX && santaY == o.santaY && scrollX == o.scrollX &&
+               scrollY == o.scrollY && freezeLevel == o.freezeLevel &&
+               feedProgress == o.feedProgress && penguins == o.penguins && flakes == o.flakes &&
+               targetCount == o.targetCount && changeCount == o.changeCount;
+    }
 };
 
 struct Moment {
@@ -169,7 +228,7 @@ void PrintTo(const Moment& m, std::ostream* os)
     *os << m.playthrough << ", state " << m.state << " #" << m.occurrence << " +" << m.ticksIn;
 }
 
-enum class Action { EscapeThenPlay, FocusLoss, Space, Arrow };
+enum class Action { EscapeThenPlay, FocusLoss, Space, Arrow, Pause, PausedEscape };
 
 const char* actionName(Action a)
 {
@@ -178,6 +237,8 @@ const char* actionName(Action a)
     case Action::FocusLoss: return "focusLoss";
     case Action::Space: return "space";
     case Action::Arrow: return "arrow";
+    case Action::Pause: return "pause";
+    case Action::PausedEscape: return "pausedEscape";
     }
     return "";
 }
@@ -244,10 +305,67 @@ TEST_P(CrossingTest, KeepsTheRules)
         break;
     }
     case Action::FocusLoss: {
+        const bool inPlay = gameState == STATE_PLAYING;
         ALLEGRO_EVENT event{};
         event.type = ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
         handleEvent(event);
         rules.afterEvent();
+        // Play waits for the player; every other state goes on by itself as before.
+        EXPECT_EQ(gSystem->paused, inPlay);
+        if (inPlay) {
+            const Snapshot before = Snapshot::take();
+            game.ticks(100);
+            EXPECT_TRUE(Snapshot::take() == before) << "a tick changed the paused game";
+            game.keyDown(ALLEGRO_KEY_P);
+            game.keyUp(ALLEGRO_KEY_P);
+            rules.afterEvent();
+            EXPECT_FALSE(gSystem->paused);
+        }
+        break;
+    }
+    case Action::Pause: {
+        // The weather's timers run as at the real rates: a pause must hold them too.
+        al_start_timer(gSnowflakeSystem->timerChange);
+        game.keyDown(ALLEGRO_KEY_P);
+        game.keyUp(ALLEGRO_KEY_P);
+        rules.afterEvent();
+        ASSERT_TRUE(gSystem->paused);
+        EXPECT_TRUE(rules.soundsHeld());
+        EXPECT_FALSE(al_get_timer_started(gSnowflakeSystem->timerChange));
+        const Snapshot before = Snapshot::take();
+        for (int i = 0; i < 300; ++i) {
+            game.tick();
+            rules.afterEvent();
+        }
+        EXPECT_TRUE(Snapshot::take() == before) << "a tick changed the paused game";
+        const bool music = rules.musicPlays(), alarm = rules.alarmSounds();
+        game.keyDown(ALLEGRO_KEY_PAUSE);
+        game.keyUp(ALLEGRO_KEY_PAUSE);
+        rules.afterEvent();
+        EXPECT_FALSE(gSystem->paused);
+        EXPECT_FALSE(rules.soundsHeld());
+        EXPECT_EQ(rules.musicPlays(), music);
+        EXPECT_EQ(rules.alarmSounds(), alarm);
+        EXPECT_TRUE(al_get_timer_started(gSnowflakeSystem->timerChange));
+        al_stop_timer(gSnowflakeSystem->timerChange);
+        al_set_timer_count(gSnowflakeSystem->timerChange, 0);
+        break;
+    }
+    case Action::PausedEscape: {
+        game.keyDown(ALLEGRO_KEY_P);
+        game.keyUp(ALLEGRO_KEY_P);
+        rules.afterEvent();
+        game.keyDown(ALLEGRO_KEY_ESCAPE);
+        rules.afterEvent();
+        EXPECT_EQ(gameState, STATE_START_SCREEN);
+        EXPECT_FALSE(gSystem->paused);
+        EXPECT_FALSE(rules.alarmSounds());
+        EXPECT_FALSE(rules.musicPlays());
+        const std::vector<std::string> heard = visitStartScreen(game, 60);
+        EXPECT_TRUE(heard.empty()) << "the start screen is silent: " << ::testing::PrintToString(heard);
+        ASSERT_EQ(gameState, STATE_PLAYING);
+        rules.played();
+        rules.idleAfterPlay = idle = 400;
         break;
     }
     case Action::Space:
@@ -288,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Playthroughs, CrossingTest,
                          ::testing::Combine(::testing::ValuesIn(kMoments),
                                             ::testing::Values(Action::EscapeThenPlay,
                                                               Action::FocusLoss, Action::Space,
-                                                              Action::Arrow)),
+                                                              Action::Arrow, Action::Pause,
+                                                              Action::PausedEscape)),
                          crossingName);
 
 }  // namespace

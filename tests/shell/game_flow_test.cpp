@@ -439,9 +439,10 @@ TEST_F(GameFlowTest, EscapeReturnsToTheStartScreenAndSilencesTheAlarm)
         int state;
         Trace trace;
     };
-    for (const Case& c : {Case{STATE_PLAYING, {"pauseMusic", "rewindMusic"}},
-                          Case{STATE_SPOTTED, {"stopPeng", "pauseMusic", "rewindMusic"}},
-                          Case{STATE_OUT_OF_LIVES, {"pauseMusic", "rewindMusic"}}}) {
+    // The effects still sounding stop first: they belong to the game left behind.
+    for (const Case& c : {Case{STATE_PLAYING, {"stopEffects", "pauseMusic", "rewindMusic"}},
+                          Case{STATE_SPOTTED, {"stopEffects", "stopPeng", "pauseMusic", "rewindMusic"}},
+                          Case{STATE_OUT_OF_LIVES, {"stopEffects", "pauseMusic", "rewindMusic"}}}) {
         SCOPED_TRACE(c.state);
         game_->clearTrace();
         gameState = c.state;
@@ -473,6 +474,10 @@ TEST_F(GameFlowTest, LosingFocusWithAnArrowHeldLeavesNoStuckKey)
     handleEvent(event);
     EXPECT_FALSE(gSanta->keyRight || gSanta->keyLeft || gSanta->keyUp || gSanta->keyDown);
     EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
+    // Play waits for the player's return; played on, nothing is held.
+    EXPECT_TRUE(gSystem->paused);
+    game_->keyDown(ALLEGRO_KEY_P);
+    game_->keyUp(ALLEGRO_KEY_P);
     game_->ticks(60);  // friction brings him to a stop
     EXPECT_EQ(gSanta->vx, 0);
     EXPECT_EQ(gSanta->vy, 0);
@@ -688,8 +693,12 @@ TEST_F(GameFlowTest, LosingFocusWithSpaceHeldLowersTheFish)
     event.type = ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
     handleEvent(event);
     EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
-    // The next arrow is heard, as after a real release of Space.
+    // The next arrow is heard, as after a real release of Space, once play goes on.
     game_->keyDown(ALLEGRO_KEY_RIGHT);
+    game_->ticks(10);
+    EXPECT_EQ(gSanta->vx, 0) << "walked while paused";
+    game_->keyDown(ALLEGRO_KEY_P);
+    game_->keyUp(ALLEGRO_KEY_P);
     game_->ticks(10);
     EXPECT_GT(gSanta->vx, 0);
     EXPECT_EQ(gSanta->animMode, SANTA_RUNNING);

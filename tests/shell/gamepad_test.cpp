@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
+#include "shell/System.h"
 #include "support/GameHarness.h"
 #include "support/GameRunner.h"
 #include "support/PlayScript.h"
@@ -22,7 +23,8 @@ using Changes = std::vector<KeyChange>;
 namespace {
 
 constexpr int L = ALLEGRO_KEY_LEFT, R = ALLEGRO_KEY_RIGHT, U = ALLEGRO_KEY_UP,
-              D = ALLEGRO_KEY_DOWN, SPACE = ALLEGRO_KEY_SPACE, ESC = ALLEGRO_KEY_ESCAPE;
+              D = ALLEGRO_KEY_DOWN, SPACE = ALLEGRO_KEY_SPACE, ESC = ALLEGRO_KEY_ESCAPE,
+              P = ALLEGRO_KEY_P;
 
 KeyChange down(int key) { return {key, true}; }
 KeyChange up(int key) { return {key, false}; }
@@ -31,7 +33,7 @@ std::string heldBy(const PadReader& pad)
 {
     std::string held;
     for (auto [key, name] : {std::pair{L, "L"}, {R, "R"}, {U, "U"}, {D, "D"}, {SPACE, "A"},
-                             {ESC, "Esc"}})
+                             {ESC, "Esc"}, {P, "P"}})
         if (pad.holds(key)) held += name;
     return held;
 }
@@ -109,7 +111,7 @@ TEST(PadReaderTest, OnlyTheLeftStickTheDpadAndFourButtonsCount)
         SCOPED_TRACE(button);
         PadReader pad;
         pad.button(button, true);
-        const char* expected = button == 0 ? "A" : button == 6 || button == 7 ? "Esc" : "";
+        const char* expected = button == 0 ? "A" : button == 6 ? "Esc" : button == 7 ? "P" : "";
         EXPECT_EQ(heldBy(pad), expected);
     }
 }
@@ -122,9 +124,9 @@ TEST(PadReaderTest, AKeyHeldTwiceOnOnePadIsLetGoWhenBothAre)
     EXPECT_EQ(pad.axis(0, 0, 0), Changes{});
     EXPECT_EQ(pad.axis(2, 0, 0), (Changes{up(L)}));
     EXPECT_EQ(pad.button(6, true), (Changes{down(ESC)}));  // Back, then Start
-    EXPECT_EQ(pad.button(7, true), Changes{});
-    EXPECT_EQ(pad.button(6, false), Changes{});
-    EXPECT_EQ(pad.button(7, false), (Changes{up(ESC)}));
+    EXPECT_EQ(pad.button(7, true), (Changes{down(P)}));
+    EXPECT_EQ(pad.button(6, false), (Changes{up(ESC)}));
+    EXPECT_EQ(pad.button(7, false), (Changes{up(P)}));
 }
 
 // --- the keyboard and pads together --------------------------------------------------------
@@ -245,7 +247,7 @@ protected:
     std::unique_ptr<GameHarness> game_;
 };
 
-TEST_F(PadGameTest, StickWalksAButtonHoldsTheFishStartGoesBack)
+TEST_F(PadGameTest, StickWalksAButtonHoldsTheFishStartPausesBackGoesBack)
 {
     handleEvent(axisEvent(0, 0, 0.8f));
     EXPECT_TRUE(gSanta->keyRight);
@@ -271,12 +273,23 @@ TEST_F(PadGameTest, StickWalksAButtonHoldsTheFishStartGoesBack)
     handleEvent(axisEvent(kDpadStick, 0, 0));
     EXPECT_FALSE(gSanta->keyLeft);
 
-    for (int button : {7, 6}) {
-        SCOPED_TRACE(button);
+    // Start pauses and resumes; Back leaves for the title, paused or not.
+    for (bool pausedFirst : {false, true}) {
+        SCOPED_TRACE(pausedFirst);
         gameState = STATE_PLAYING;
-        handleEvent(buttonEvent(button, true));
+        handleEvent(buttonEvent(7, true));
+        EXPECT_TRUE(gSystem->paused);
+        handleEvent(buttonEvent(7, false));
+        if (!pausedFirst) {
+            handleEvent(buttonEvent(7, true));
+            EXPECT_FALSE(gSystem->paused);
+            handleEvent(buttonEvent(7, false));
+        }
+        EXPECT_EQ(gameState, STATE_PLAYING);
+        handleEvent(buttonEvent(6, true));
         EXPECT_EQ(gameState, STATE_START_SCREEN);
-        handleEvent(buttonEvent(button, false));
+        EXPECT_FALSE(gSystem->paused);
+        handleEvent(buttonEvent(6, false));
     }
 }
 
@@ -308,6 +321,11 @@ TEST_F(PadGameTest, FocusLossLetsGoOfThePadUntilItMovesAgain)
     game_->ticks(5);
     handleEvent(plainEvent(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT));
     EXPECT_FALSE(anyKeyFlag());
+    // Play pauses with the focus; played on, Santa slides to a stop with nothing held.
+    EXPECT_TRUE(gSystem->paused);
+    handleEvent(buttonEvent(7, true));
+    handleEvent(buttonEvent(7, false));
+    EXPECT_FALSE(gSystem->paused);
     game_->ticks(60);
     EXPECT_EQ(gSanta->vx, 0);
     EXPECT_EQ(gSanta->vy, 0);

@@ -2,12 +2,14 @@
 
 #include <functional>
 
+#include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
 #include "shell/Hud.h"
 #include "shell/System.h"
 #include "support/GameHarness.h"
+#include "world/Map.h"
 
 using testsupport::GameHarness;
 
@@ -203,3 +205,109 @@ TEST_F(HudTest, TheFadeCoversTheHudButNotTheMessages)
 }
 
 }  // namespace
+
+namespace {
+
+// Every white pixel of the text in the rectangle has only dark or white pixels around it:
+// an outline all round, so no flake behind it touches the glyphs.
+int whiteTouchingBackground(const ALLEGRO_LOCKED_REGION* region, int x0, int y0, int x1, int y1)
+{
+    auto at = [region](int x, int y) {
+        return static_cast<const unsigned char*>(region->data) + y * region->pitch + x * 4;
+    };
+    int touching = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = at(x, y);
+            if (!(p[0] == 255 && p[1] == 255 && p[2] == 255)) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const unsigned char* q = at(x + dx, y + dy);
+                    if (q[0] == 10 && q[1] == 200 && q[2] == 10) ++touching;
+                }
+        }
+    return touching;
+}
+
+}  // namespace
+
+// Over heavy snow the white counters would melt into the flakes: each is outlined.
+TEST_F(HudTest, TheCountersAndTheRadarLabelAreOutlined)
+{
+    render(drawHud);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(gSystem->imgBuffer, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    struct Text {
+        const char* what;
+        int x0, y0, x1, y1;
+    };
+    for (const Text t : {Text{"lives", 1116, 30, 1166, 64}, Text{"fish", 1234, 30, 1279, 64},
+                         Text{"radar label", 30, 30, 120, 60}}) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(whiteTouchingBackground(region, t.x0, t.y0, t.x1, t.y1), 0);
+    }
+    al_unlock_bitmap(gSystem->imgBuffer);
+}
+
+// The mark stands above the alarming penguin's head, and only from the alarm to the end of its
+// message; over the black screen it rises clear of the message lines.
+TEST_F(HudTest, TheAlarmMarkShowsOverTheAlarmingPenguinOnlyWhileItAlarms)
+{
+    auto gold = [](int r, int g, int b) { return r >= 160 && g >= 120 && b <= 150 && r - b > 80; };
+    _Penguin* penguin = gPenguinSystem->penguins.at(2);
+    gMap->scrollX = penguin->x - 600;
+    gMap->scrollY = penguin->y - 200;  // the penguin at (600, 200) on screen, clear of the lines
+    const int px = 600, py = 200;
+    struct Case {
+        int state;
+        bool alarmed;
+        bool shows;
+    };
+    const Case cases[] = {
+        {STATE_SPOTTED, true, true},          {STATE_SPOTTED_FADE, true, true},
+        {STATE_CAUGHT_FOOTSTEPS, true, true}, {STATE_CAUGHT_SEEN, true, true},
+        {STATE_PLAYING, true, false},         {STATE_FREEZING, true, false},
+        {STATE_LOST_LIFE, true, false},       {STATE_OUT_OF_FISH, true, false},
+        {STATE_SPOTTED, false, false},        {STATE_CAUGHT_SEEN, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state << (c.alarmed ? " alarmed" : " reset"));
+        gPenguinSystem->reset();
+        gMap->scrollX = penguin->x - px;
+        gMap->scrollY = penguin->y - py;
+        if (c.alarmed) gPenguinSystem->raiseAlarm(penguin, ALARM_FOOTPRINTS_SEEN);
+        gameState = c.state;
+        render(drawAlarmMark);
+        const int above = count(px, py - 60, px + 40, py + 5, gold);
+        const int all = count(0, 0, 1280, 720, gold);
+        if (c.shows) {
+            EXPECT_GT(above, 100);
+            EXPECT_EQ(all, above) << "gold drawn away from the penguin";
+        } else {
+            EXPECT_EQ(all, 0);
+        }
+    }
+
+    // Behind the message the mark rises above its first line.
+    gPenguinSystem->reset();
+    gMap->scrollX = penguin->x - 620;
+    gMap->scrollY = penguin->y - 336;  // where the pan leaves it: centred on the screen
+    gPenguinSystem->raiseAlarm(penguin, ALARM_SANTA_SEEN);
+    gameState = STATE_CAUGHT_SEEN;
+    render(drawAlarmMark);
+    EXPECT_GT(count(600, 200, 680, 312, gold), 100);
+    EXPECT_EQ(count(0, 312, 1280, 720, gold), 0);
+}
+
+// A paused frame: the game dimmed under "Paused" and a line of keys.
+TEST_F(HudTest, ThePausedFrameDimsTheGameUnderItsTwoLines)
+{
+    render([] {});
+    render(drawPaused);
+    // The green behind is darkened, not hidden.
+    EXPECT_GT(count(0, 600, 1280, 720, [](int r, int g, int b) { return g > 40 && g < 120 && r < 10 && b < 10; }),
+              1280 * 100);
+    EXPECT_GT(count(540, 205, 740, 250, exactly(255, 255, 255)), 100);  // "Paused"
+    EXPECT_GT(count(100, 258, 1180, 292, exactly(255, 255, 255)), 300);  // the keys
+    EXPECT_EQ(count(0, 300, 1280, 720, exactly(255, 255, 255)), 0);  // clear of the messages
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/SoundMusic.h"
+#include "effects/SnowflakeSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/StartScreen.h"
@@ -114,6 +115,68 @@ TEST_F(StartScreenTest, PlayStartsAFreshGameEvenDuringTheFadeIn)
     EXPECT_EQ(game_->trace, (Trace{"rewindMusic", "resumeMusic"}));
 }
 
+// Return and the keypad's Enter confirm as Space does, Play and Exit alike.
+TEST_F(StartScreenTest, ReturnAndKeypadEnterConfirmLikeSpace)
+{
+    for (int key : {ALLEGRO_KEY_ENTER, ALLEGRO_KEY_PAD_ENTER}) {
+        SCOPED_TRACE(key);
+        gameState = STATE_START_SCREEN;
+        enterStartScreen();
+        gSanta->setFish(1);
+        menuChoice = MENU_PLAY;
+        game_->clearTrace();
+        EXPECT_TRUE(send(ALLEGRO_EVENT_KEY_DOWN, key));
+        EXPECT_EQ(result_, 0);
+        EXPECT_EQ(gameState, STATE_PLAYING);
+        EXPECT_EQ(gSanta->fish, 3);
+        EXPECT_EQ(game_->trace, (Trace{"rewindMusic", "resumeMusic"}));
+
+        gameState = STATE_START_SCREEN;
+        gSystem->running = true;
+        menuChoice = MENU_EXIT;
+        EXPECT_TRUE(send(ALLEGRO_EVENT_KEY_DOWN, key));
+        EXPECT_EQ(result_, -1);
+        EXPECT_FALSE(gSystem->running);
+    }
+}
+
+// The keys are named on the title, in a line of their own below the menu: the title picture
+// and the menu lines keep every pixel they had.
+TEST_F(StartScreenTest, TheKeysLineHidesNoneOfTheTitle)
+{
+    timerTicks(201);  // the menu shows
+    std::vector<_Snowflake*> flakes;  // no snow: only the still parts are compared
+    flakes.swap(gSnowflakeSystem->flakes);
+    gSystem->targetBackbuffer();
+    drawStartScreen();
+    ALLEGRO_BITMAP* back = al_get_backbuffer(gSystem->display);
+    ALLEGRO_BITMAP* with = al_clone_bitmap(back);
+    // The same frame without the line: the title and the menu drawn alone.
+    al_clear_to_color(gSystem->shadowColor);
+    al_draw_bitmap(gSystem->title, 133, 175, 0);
+    gSystem->drawShadowText(gSystem->fontMain, al_map_rgb(255, 250, 100), 640, 380,
+                            ALLEGRO_ALIGN_CENTRE, ">Play<");
+    gSystem->drawShadowText(gSystem->fontMain, al_map_rgb(255, 255, 255), 640, 430,
+                            ALLEGRO_ALIGN_CENTRE, "Exit");
+    ALLEGRO_LOCKED_REGION* a = al_lock_bitmap(with, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    ALLEGRO_LOCKED_REGION* b = al_lock_bitmap(back, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    int changed = 0, changedAboveMenuEnd = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const uint32_t pa = *reinterpret_cast<const uint32_t*>(static_cast<const char*>(a->data) + y * a->pitch + x * 4);
+            const uint32_t pb = *reinterpret_cast<const uint32_t*>(static_cast<const char*>(b->data) + y * b->pitch + x * 4);
+            if (pa == pb) continue;
+            ++changed;
+            if (y < 470) ++changedAboveMenuEnd;
+        }
+    al_unlock_bitmap(back);
+    al_unlock_bitmap(with);
+    al_destroy_bitmap(with);
+    flakes.swap(gSnowflakeSystem->flakes);
+    EXPECT_GT(changed, 500) << "no line of keys";
+    EXPECT_EQ(changedAboveMenuEnd, 0) << "the line covers the title or the menu";
+}
+
 TEST_F(StartScreenTest, ExitAndTheCloseButtonEndTheProgram)
 {
     menuChoice = 2;
@@ -132,7 +195,7 @@ TEST_F(StartScreenTest, ExitAndTheCloseButtonEndTheProgram)
 
 TEST_F(StartScreenTest, OtherKeysAndEventsDoNothing)
 {
-    for (int key : {ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_ENTER}) {
+    for (int key : {ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_P, ALLEGRO_KEY_PAUSE}) {
         EXPECT_FALSE(send(ALLEGRO_EVENT_KEY_DOWN, key));
     }
     EXPECT_FALSE(send(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_SPACE));

@@ -137,6 +137,7 @@ void PictureFolder::writePenguinSprites()
     for (int i = 0; i < 4; ++i)
         writeImage("gfx/penguin/penguin_running_0" + std::to_string(i + 1) + ".png", 40, 48,
                    penguinSpriteColor(3 + i));
+    writeImage("gfx/penguin/alarm_mark.png", 14, 21, penguinSpriteColor(7));
 }
 
 void PictureFolder::writeMapImages(int tileCount, int sheetColumns)

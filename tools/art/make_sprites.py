@@ -27,7 +27,8 @@ import pixelart  # noqa: E402
 from PIL import Image  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
-SHEETS = ["santa.txt", "penguin.txt", "icons.txt", "dolphin.txt", "footstep.txt", "snowflake.txt"]
+SHEETS = ["santa.txt", "penguin.txt", "alarm.txt", "icons.txt", "dolphin.txt", "footstep.txt",
+          "snowflake.txt"]
 APP_ICON_SHEET = "app_icon.txt"
 # The desktop icon at each size: the frame it is made from and the whole factor it is enlarged by.
 APP_ICONS = {16: ("icon_16", 1), 32: ("icon_32", 1), 48: ("icon_santa", 1),
