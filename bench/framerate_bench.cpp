@@ -6,12 +6,14 @@
 // The limit: the same window, display options and buffer selection, each frame only the
 // off-screen buffer copied to the window with no program, and the buffers swapped, as fast as
 // it goes. Rounds of each alternate, so both see the same load on a shared machine.
-// Then the parts of the game's frame, each drained (waited for) before the next is timed.
+// Then the parts of the game's frame, which add up to the frame (see partDone), and the same
+// frames whole.
 //
 // Run from the run folder:  framerate_bench [seconds] [rounds] [fullscreen]
 // (default 10 s, 3 rounds, in the window; "fullscreen" fills the screen, the picture scaled)
 #include <allegro5/allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,17 +110,21 @@ double copyOnly(double seconds)
     return frames / (testsupport::nowSeconds() - start);
 }
 
-// Parts of frames: each part's time, drained before the next part starts.
+// Parts of frames that add up to the frame. Waiting for the renderer after every part would
+// cost each part a flush of its own (and, drawing into the front buffer, a push of the window),
+// so each frame waits once only, after one part: the time from the frame's start to the end of
+// part k, drained, less the same up to part k - 1, is part k's share.
 std::vector<std::string> partOrder;
-std::map<std::string, std::vector<double>> partTimes;
-double partStart = 0;
+std::map<std::string, std::vector<double>> upToPart;  // ms from the frame's start, drained there
+std::string drainAfter;
+double frameStart = 0;
 void partDone(const char* part)
 {
+    if (std::find(partOrder.begin(), partOrder.end(), part) == partOrder.end())
+        partOrder.push_back(part);
+    if (part != drainAfter) return;
     presentFinish();
-    const double now = testsupport::nowSeconds();
-    if (!partTimes.count(part)) partOrder.push_back(part);
-    partTimes[part].push_back((now - partStart) * 1000);
-    partStart = testsupport::nowSeconds();
+    upToPart[part].push_back((testsupport::nowSeconds() - frameStart) * 1000);
 }
 
 }  // namespace
@@ -168,12 +174,32 @@ int main(int argc, char** argv)
                     r, fps, p.ticks, p.ticks / p.seconds, limit, fps / limit);
     }
 
-    // The parts, over frames of the walk (the timer stopped: one tick, one frame).
+    // The parts, over frames of the walk (the timer stopped: one tick, one frame). The first
+    // frame learns the parts' names.
+    auto frameOfTheWalk = [&](void (*done)(const char*)) {
+        walker.next();
+        handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+        presentFinish();
+        frameStart = testsupport::nowSeconds();
+        composeFrame(done);
+        if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
+    };
+    frameOfTheWalk(partDone);
+    for (int f = 0; f < 30; ++f) {
+        for (const std::string& part : std::vector<std::string>(partOrder)) {
+            drainAfter = part;
+            frameOfTheWalk(partDone);
+        }
+    }
+    // The same frames whole: the parts above, drained one by one, add up to about this.
+    std::vector<double> wholeMs;
     for (int f = 0; f < 60; ++f) {
         walker.next();
         handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
-        partStart = testsupport::nowSeconds();
-        composeFrame(partDone);
+        presentFinish();
+        const double start = testsupport::nowSeconds();
+        composeFrame();
+        wholeMs.push_back((testsupport::nowSeconds() - start) * 1000);
         if (gameState == STATE_START_SCREEN) gameState = STATE_PLAYING;
     }
     std::vector<double> copyMs;
@@ -191,15 +217,18 @@ int main(int argc, char** argv)
     std::printf("| ratio game / limit, median of the rounds' ratios | %.2f (goal >= 0.9) |\n",
                 bench::median(ratios));
     std::printf("| frames presented per tick | %.3f |\n", bench::median(perTick));
-    std::printf("\nParts of a frame, each drained before the next (medians of 60 frames)\n");
+    std::printf("\nParts of a frame: the frame's start to the end of the part, drained there, less "
+                "the same to the part before (medians of 30 frames each)\n");
     std::printf("| part | ms |\n|---|---|\n");
-    double sum = 0;
+    double before = 0;
     for (const std::string& part : partOrder) {
-        const double ms = bench::median(partTimes[part]);
-        sum += ms;
-        std::printf("| %s | %.1f |\n", part.c_str(), ms);
+        const double upTo = bench::median(upToPart[part]);
+        std::printf("| %s | %.1f |\n", part.c_str(), upTo - before);
+        before = upTo;
     }
-    std::printf("| sum | %.1f |\n", sum);
+    std::printf("| sum: the whole frame to its end, drained once | %.1f |\n", before);
+    std::printf("| a whole frame, not drained between its parts (60 frames) | %.1f |\n",
+                bench::median(wholeMs));
     std::printf("| copy-only frame, whole (30 frames) | %.1f |\n", bench::median(copyMs));
     shutDown();
     testsupport::removeFolder(config);

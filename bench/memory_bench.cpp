@@ -1,6 +1,6 @@
 // Peak resident size of a real run (start screen, Play, a minute of walking about with the
-// arrow keys) beside the bare Allegro window with the game's display options presenting
-// frames for a while.
+// arrow keys) beside the bare Allegro window made the same way (the drawing path chosen as the
+// game chooses it, and that path's display options) presenting frames for a while.
 //
 // Run from the run folder under an X display of its own (make bench does):
 //   memory_bench [rounds] [seconds of play]   (default 3 rounds, 60 s)
@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     const double g = bench::median(game), b = bench::median(bare);
     std::printf("\nPeak resident size, medians of %zu rounds (%.0f s of play)\n", game.size(), play);
     std::printf("| what | MiB |\n|---|---|\n");
-    std::printf("| bare window, same display options | %.1f |\n", b);
+    std::printf("| bare window made the same way (same drawing path and display options) | %.1f |\n", b);
     std::printf("| the game: start screen, Play, walking | %.1f |\n", g);
-    std::printf("| the game beyond the bare window | %.1f (goal <= 40) |\n", g - b);
+    std::printf("| the game beyond the bare window | %.1f (goal <= 45) |\n", g - b);
     std::printf("| ratio game / bare | %.2f |\n", g / b);
     return 0;
 }

@@ -1,5 +1,8 @@
-// Start-up: from process start to the main loop, beside a bare Allegro window with the game's
-// display options (its time to a first presented frame), and the parts of the game's start-up.
+// Start-up: from process start to the main loop, beside a bare Allegro window made the same way
+// (the drawing path chosen as the game chooses it, that path's display options; its time to a
+// first presented frame), and the parts of the game's start-up. Beside them, the game with its
+// drawing path forced (SILENT_SANTA_RENDERER=software), which skips asking the renderer: the
+// difference is what asking costs the player.
 //
 // Run from the run folder (make bench does):  startup_bench [rounds]   (default 7)
 // Each round starts both programs as fresh processes, alternately; medians are reported.
@@ -131,7 +134,7 @@ int main(int argc, char** argv)
     const std::string folder = testsupport::makeRunFolder("bench", runFolder);
     const std::string ready = folder + "/bare-ready";
 
-    std::vector<double> game, bare, gameCpu, bareCpu;
+    std::vector<double> game, bare, gameCpu, bareCpu, forced;
     std::vector<std::vector<double>> parts(kPartCount), rss(kPartCount), peak(kPartCount),
         cpu(kPartCount);
     for (int r = 0; r < rounds; ++r) {
@@ -141,6 +144,13 @@ int main(int argc, char** argv)
             bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
         const bench::ChildResult gEnd = g.stop();
 
+        std::filesystem::remove(folder + "/GameLog.txt");
+        bench::ChildProcess f = bench::startChild(folder, folder + "/silent-santa", {},
+                                                  {std::string(RENDERER_VARIABLE) + "=software"});
+        const double forcedToLoop =
+            bench::waitForLine(f, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
+        f.stop();
+
         std::filesystem::remove(ready);
         bench::ChildProcess b = bench::startChild(folder, bench::bareWindowProgram(), {ready});
         const double toFrame = bench::waitForFile(b, ready, 30);
@@ -148,13 +158,14 @@ int main(int argc, char** argv)
 
         double laps[kStride * kPartCount] = {};
         const bool lapsOk = measureParts(folder, laps);
-        if (toLoop < 0 || toFrame < 0 || !lapsOk) {
+        if (toLoop < 0 || toFrame < 0 || forcedToLoop < 0 || !lapsOk) {
             std::fprintf(stderr, "startup_bench: round %d failed (game %.3f, bare %.3f)\n", r,
                          toLoop, toFrame);
             continue;
         }
         game.push_back(toLoop);
         bare.push_back(toFrame);
+        forced.push_back(toLoop - forcedToLoop);
         gameCpu.push_back(gEnd.cpuSeconds);
         bareCpu.push_back(bEnd.cpuSeconds);
         for (int i = 0; i < kPartCount; ++i) {
@@ -163,8 +174,8 @@ int main(int argc, char** argv)
             peak[i].push_back(laps[kStride * i + 2]);
             cpu[i].push_back(laps[kStride * i + 3]);
         }
-        std::printf("round %d: game to main loop %.3f s, bare window to first frame %.3f s\n", r,
-                    toLoop, toFrame);
+        std::printf("round %d: game to main loop %.3f s, bare window to first frame %.3f s, "
+                    "game with its path forced %.3f s\n", r, toLoop, toFrame, forcedToLoop);
     }
     testsupport::removeFolder(folder);
     if (game.empty()) return 1;
@@ -174,11 +185,13 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < game.size(); ++i) beyond.push_back(game[i] - bare[i]);
     std::printf("\nStart-up, medians of %zu rounds (process start to ...)\n", game.size());
     std::printf("| what | seconds |\n|---|---|\n");
-    std::printf("| bare window, same display options: first frame | %.3f |\n", b);
+    std::printf("| bare window made the same way: first frame | %.3f |\n", b);
     std::printf("| the game: main loop | %.3f |\n", g);
     std::printf("| the game beyond the bare window, median of the rounds' differences | %.3f (goal <= 0.100) |\n",
                 bench::median(beyond));
     std::printf("| ratio game / bare | %.2f |\n", g / b);
+    std::printf("| asking the renderer: the game beyond the game with its path forced, median of "
+                "the rounds' differences | %.3f |\n", bench::median(forced));
     std::vector<double> beyondCpu;
     for (size_t i = 0; i < gameCpu.size(); ++i) beyondCpu.push_back(gameCpu[i] - bareCpu[i]);
     std::printf("| CPU time used (all threads): bare window / the game / the game beyond, "

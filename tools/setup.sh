@@ -10,7 +10,8 @@ packages=(
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   liballegro-audio5-dev liballegro-acodec5-dev
   libgl-dev libmpg123-dev
-  # the game's own handler of a lost X connection; the room the desktop has for a new window
+  # the renderer question, the room the desktop has for a new window, and the game's own
+  # handler of a lost X connection
   libx11-dev
   # the game's font, copied into the run folder as gfx/manaspc.ttf
   fonts-dotgothic16

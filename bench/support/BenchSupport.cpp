@@ -24,10 +24,11 @@ double numberArg(int argc, char** argv, int n, double fallback)
 std::string bareWindowProgram() { return SANTA_BARE_WINDOW; }
 
 ChildProcess startChild(const std::string& folder, const std::string& program,
-                        const std::vector<std::string>& args)
+                        const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     testsupport::ChildOptions options;
     options.folder = folder;
+    options.env = env;
     options.hideStdout = options.hideStderr = true;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());

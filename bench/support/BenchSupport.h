@@ -22,9 +22,10 @@ double numberArg(int argc, char** argv, int n, double fallback);
 // The bare reference window beside the benchmarks (bare_window).
 std::string bareWindowProgram();
 
-// Starts program with args in folder, its output thrown away.
+// Starts program with args (and NAME=value env added to ours) in folder, its output thrown away.
 ChildProcess startChild(const std::string& folder, const std::string& program,
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {},
+                        const std::vector<std::string>& env = {});
 
 // Waits until path exists (the child wrote it) or timeout; seconds since the child's start,
 // or -1 on timeout.

@@ -24,6 +24,22 @@ constexpr int FIRST_MAP_LIGHT = 1;
 constexpr int LAST_MAP_LIGHT = 19;
 constexpr int FIRST_PENGUIN_LIGHT = 20;
 
+// The plain program's pixel stage, beside the library's own vertex stage.
+const char* const PLAIN_PIXEL_SOURCE = R"(
+uniform sampler2D al_tex;
+uniform bool al_use_tex;
+varying vec4 varying_color;
+varying vec2 varying_texcoord;
+
+void main()
+{
+    if (al_use_tex)
+        gl_FragColor = varying_color * texture2D(al_tex, varying_texcoord);
+    else
+        gl_FragColor = varying_color;
+}
+)";
+
 const LightCell* lightCellFor(int code)
 {
     for (const LightCell& cell : kLightCells)
@@ -38,8 +54,10 @@ _ShaderSystem::~_ShaderSystem()
     al_use_shader(nullptr);
     if (shaderLights) al_destroy_shader(shaderLights);
     if (shaderClear) al_destroy_shader(shaderClear);
+    if (shaderPlain) al_destroy_shader(shaderPlain);
     shaderLights = nullptr;
     shaderClear = nullptr;
+    shaderPlain = nullptr;
     writeLog("Shader system cleaned successfully", 0);
 }
 
@@ -60,6 +78,14 @@ void _ShaderSystem::init()
 
     if (!al_build_shader(shaderLights)) writeLog("Error building shaderLights...", FATAL_SHADER_BUILD);
     if (!al_build_shader(shaderClear)) writeLog("Error building shaderClear...", FATAL_SHADER_BUILD);
+
+    shaderPlain = al_create_shader(ALLEGRO_SHADER_GLSL);
+    if (!shaderPlain) writeLog("Error creating GLSL shaders...", FATAL_SHADER_CREATE);
+    if (!al_attach_shader_source(shaderPlain, ALLEGRO_VERTEX_SHADER,
+                                 al_get_default_shader_source(ALLEGRO_SHADER_GLSL, ALLEGRO_VERTEX_SHADER)) ||
+        !al_attach_shader_source(shaderPlain, ALLEGRO_PIXEL_SHADER, PLAIN_PIXEL_SOURCE))
+        writeLog("Error attaching shaderPlain...", FATAL_SHADER_ATTACH);
+    if (!al_build_shader(shaderPlain)) writeLog("Error building shaderPlain...", FATAL_SHADER_BUILD);
 
     for (int i = 0; i < LIGHT_COUNT; ++i) {
         std::snprintf(aliveNames[i], sizeof aliveNames[i], "lightAlive[%i]", i);
@@ -107,7 +133,7 @@ void _ShaderSystem::setupPenguinLights(_PenguinSystem* penguins)
         al_set_shader_float_vector(penguin->lightDiffuseName, 3, lightColor, 1);
         al_set_shader_bool(penguin->lightAliveName, true);
     }
-    al_use_shader(nullptr);
+    useNoShader();
 }
 
 void _ShaderSystem::use(int which)
@@ -126,7 +152,7 @@ void _ShaderSystem::setTint(float value)
 {
     al_use_shader(shaderClear);
     al_set_shader_float("tint", value);
-    al_use_shader(nullptr);
+    useNoShader();
 }
 
 void _ShaderSystem::setLight(int index, float x, float y, float power, float r, float g, float b)
@@ -140,7 +166,7 @@ void _ShaderSystem::setLight(int index, float x, float y, float power, float r, 
     lightColor[1] = g;
     lightColor[2] = b;
     al_set_shader_float_vector(diffuseNames[index], 3, lightColor, 1);
-    al_use_shader(nullptr);
+    useNoShader();
 }
 
 void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
@@ -166,10 +192,10 @@ void _ShaderSystem::setDaylight(int snowflakeCount)
     al_use_shader(shaderLights);
     const double daylight = 3.0 - 3.0 * snowflakeCount / 1050.0;
     al_set_shader_float("daylight", static_cast<float>(daylight));
-    al_use_shader(nullptr);
+    useNoShader();
 }
 
 void _ShaderSystem::useNoShader()
 {
-    al_use_shader(nullptr);
+    al_use_shader(shaderPlain);
 }

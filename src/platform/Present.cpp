@@ -6,6 +6,18 @@ struct PresentSurface {
     ALLEGRO_DISPLAY* display;
 };
 
+namespace {
+
+RenderPath pathInUse = RenderPath::Hardware;
+std::vector<std::string>* record = nullptr;
+
+void note(const char* what)
+{
+    if (record) record->push_back(what);
+}
+
+}  // namespace
+
 PresentSurface* presentSurfaceFor(ALLEGRO_DISPLAY* display)
 {
     // One surface per run; it lives as long as the process.
@@ -19,14 +31,31 @@ void presentMakeCurrent(ALLEGRO_DISPLAY* display)
     al_set_current_opengl_context(display);
 }
 
+void presentUsePath(RenderPath path)
+{
+    pathInUse = path;
+}
+
+RenderPath presentPath()
+{
+    return pathInUse;
+}
+
 void presentDrawToWindow()
 {
-    glDrawBuffer(GL_FRONT_AND_BACK);
+    if (pathInUse == RenderPath::Software) {
+        glDrawBuffer(GL_BACK);
+        note("draw back");
+    } else {
+        glDrawBuffer(GL_FRONT_AND_BACK);
+        note("draw front and back");
+    }
 }
 
 void presentDrawNowhere()
 {
     glDrawBuffer(GL_NONE);
+    note("draw nowhere");
 }
 
 void presentSwap(PresentSurface* surface)
@@ -34,17 +63,20 @@ void presentSwap(PresentSurface* surface)
     // On X11 the display's own buffer swap is the swap of the window's GL buffers.
     if (surface && surface->display) {
         al_flip_display();
+        note("swap");
     }
 }
 
 void presentFlush()
 {
     glFlush();
+    note("flush");
 }
 
 void presentFinish()
 {
     glFinish();
+    note("finish");
 }
 
 void presentSettle()
@@ -58,4 +90,9 @@ void presentFrame(PresentSurface* surface)
     presentSwap(surface);
     presentDrawNowhere();
     presentFinish();
+}
+
+void presentRecordInto(std::vector<std::string>* into)
+{
+    record = into;
 }

@@ -3,13 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// The variable that forces the renderer path, as the platform layer reads it.
-const char* const RENDERER_PATH_HELP =
-    "  SILENT_SANTA_RENDERER  software or hardware: force the drawing path (see README)\n";
-
-}  // namespace
+#include "shell/System.h"
 
 CommandLine parseCommandLine(int argc, const char* const* argv)
 {
@@ -60,7 +54,7 @@ std::string helpText()
                "$XDG_CONFIG_HOME/silent-santa/settings.ini (~/.config/silent-santa/ by default).\n"
                "\n"
                "Environment:\n") +
-           RENDERER_PATH_HELP +
+           "  " + RENDERER_VARIABLE + "  software or hardware: force the drawing path\n" +
            "  XDG_CONFIG_HOME        where the settings folder is kept\n";
 }
 

@@ -36,6 +36,7 @@ void startUp(const CommandLine& options)
     prepareScreen(options);
     gSystem->init();
     writeLog("Application started", 0);
+    for (const std::string& note : gSystem->renderPathNotes) writeLog(note.c_str(), 0);
     installPads(gSystem->eventQueue);
 
     gSanta = new _Santa();

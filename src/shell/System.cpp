@@ -68,11 +68,16 @@ void _System::init()
         writeLog("Failed to initialize allegro...", FATAL_LIBRARY);
     }
 
-    setGameDisplayOptions();
+    RenderPathChoice choice = chooseRenderPathForThisMachine();
+    renderPath = choice.path;
+    renderPathNotes = std::move(choice.notes);
+    setGameDisplayOptions(renderPath);
     al_set_new_window_title(WINDOW_TITLE);
     const WindowSize size = startWindowSize({startWidth, startHeight}, desktopRoom());
     display = al_create_display(size.width, size.height);
+    rendererQueryDone();
     if (!display) writeLog("Failed to create display...", FATAL_DISPLAY);
+    presentUsePath(renderPath);
     al_hide_mouse_cursor(display);
     al_set_window_constraints(display, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, 0, 0);
     al_apply_window_constraints(display, true);
@@ -238,16 +243,68 @@ void _System::showWindowPicture()
     al_set_blender(op, source, dest);
 }
 
-void setGameDisplayOptions()
+void setGameDisplayOptions(RenderPath path)
 {
     al_set_new_display_refresh_rate(60);
     al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE | ALLEGRO_OPENGL |
                              ALLEGRO_PROGRAMMABLE_PIPELINE);
-    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+    if (path == RenderPath::Hardware) {
+        al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+        al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+    } else {
+        // No multisampling asked for, not even by an earlier window of this thread.
+        al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 0, ALLEGRO_DONTCARE);
+        al_set_new_display_option(ALLEGRO_SAMPLES, 0, ALLEGRO_DONTCARE);
+    }
     al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+}
+
+namespace {
+
+const char* const kPathWords[] = {"hardware", "software"};
+
+std::string pathLine(RenderPath path, const std::string& why)
+{
+    const bool software = path == RenderPath::Software;
+    return std::string("Drawing path: ") + kPathWords[software ? 1 : 0] + " (" + why + "): " +
+           (software ? "one sample, back buffer only" : "multisampled, front and back buffers");
+}
+
+}  // namespace
+
+RenderPathChoice chooseRenderPath(const char* forced, RendererFacts (*ask)())
+{
+    RenderPathChoice choice;
+    const std::string value = forced ? forced : "";
+    const std::string variable = RENDERER_VARIABLE;
+    for (RenderPath path : {RenderPath::Hardware, RenderPath::Software}) {
+        if (value == kPathWords[path == RenderPath::Software ? 1 : 0]) {
+            choice.path = path;
+            choice.notes.push_back(pathLine(path, variable + "=" + value));
+            return choice;
+        }
+    }
+    if (!value.empty()) {
+        choice.notes.push_back(variable + "=" + value +
+                               " is neither software nor hardware; asking the renderer");
+    }
+    const RendererFacts facts = ask();
+    if (!facts.known) {
+        choice.notes.push_back(pathLine(choice.path, "the renderer does not say whether it is accelerated"));
+        return choice;
+    }
+    choice.path = facts.accelerated ? RenderPath::Hardware : RenderPath::Software;
+    const std::string name = facts.name.empty() ? "the renderer" : facts.name;
+    choice.notes.push_back(
+        pathLine(choice.path, name + (facts.accelerated ? ", accelerated" : ", not accelerated")));
+    return choice;
+}
+
+RenderPathChoice chooseRenderPathForThisMachine()
+{
+    return chooseRenderPath(std::getenv(RENDERER_VARIABLE), queryRenderer);
 }
 
 void _System::targetImgBuffer()

@@ -3,6 +3,10 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/Renderer.h"
 #include "shell/PictureFit.h"
 
 // The application shell: the window, the game timer, the event queue, the fonts, the two
@@ -26,6 +30,10 @@ public:
     ALLEGRO_FONT* fontMain = nullptr;
     ALLEGRO_FONT* fontSmall = nullptr;
     ALLEGRO_FONT* fontLarge = nullptr;
+    // The drawing path the window was made for, and the log lines that say why (written once
+    // the log has its first line).
+    RenderPath renderPath = RenderPath::Hardware;
+    std::vector<std::string> renderPathNotes;
 
     // The window as this run opens it, chosen before init from the settings and the desktop.
     int startWidth = 1280;
@@ -82,7 +90,22 @@ constexpr const char* WINDOW_TITLE = "Silent Santa";
 
 // The window the game asks for: refresh rate, OpenGL with shaders, and the suggested
 // multisampling, acceleration, vertical retrace and any-size textures. For the next display.
-void setGameDisplayOptions();
+// The software path asks for no multisampling.
+void setGameDisplayOptions(RenderPath path);
+
+// The environment variable that forces a drawing path: "software" or "hardware".
+constexpr const char* RENDERER_VARIABLE = "SILENT_SANTA_RENDERER";
+
+struct RenderPathChoice {
+    RenderPath path = RenderPath::Hardware;
+    std::vector<std::string> notes;  // for the log, the last one naming the path taken
+};
+// The path for a window: the one `forced` names (the variable's value, or null when unset),
+// otherwise software exactly when the renderer says it is not accelerated. `ask` is called
+// only when the renderer must be asked.
+RenderPathChoice chooseRenderPath(const char* forced, RendererFacts (*ask)());
+// The same for this process: its environment, and the real renderer when it must be asked.
+RenderPathChoice chooseRenderPathForThisMachine();
 
 // Seconds per game tick: a hair longer than 1/60 s.
 constexpr double GAME_TICK_SECONDS = 1.0 / 60 + 0.0001;

@@ -25,8 +25,9 @@ void startAllegro()
 ALLEGRO_DISPLAY* createGameDisplay()
 {
     startAllegro();
-    setGameDisplayOptions();
+    setGameDisplayOptions(chooseRenderPathForThisMachine().path);
     ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
+    rendererQueryDone();
     al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP | ALLEGRO_NO_PRESERVE_TEXTURE);
     return display;
 }
