@@ -37,6 +37,7 @@ void startUp(const CommandLine& options)
     gSystem->init();
     writeLog("Application started", 0);
     for (const std::string& note : gSystem->renderPathNotes) writeLog(note.c_str(), 0);
+    reportSettings();
     installPads(gSystem->eventQueue);
 
     gSanta = new _Santa();

@@ -22,6 +22,7 @@ struct ScreenState {
     double changedAt = 0;
     bool writeFailed = false;  // said once in the log, not on every change
     bool altHeld = false;
+    std::string readProblem;
 };
 ScreenState state;
 
@@ -49,18 +50,18 @@ void toggleFullscreen()
 {
     const bool on = !gSystem->isFullscreen();
     if (!gSystem->setFullscreen(on)) return;
-    writeLog(on ? "Fullscreen" : "Windowed", 0);
     state.saved.fullscreen = on;
     changed(false);
+    writeLog(on ? "Fullscreen" : "Windowed", 0);
 }
 
 void toggleSound()
 {
     const bool on = gSoundMusic->isMuted();
     gSoundMusic->setMuted(!on);
-    writeLog(on ? "Sound on" : "Sound off", 0);
     state.saved.sound = on;
     changed(false);
+    writeLog(on ? "Sound on" : "Sound off", 0);
 }
 
 void resized()
@@ -91,12 +92,17 @@ void prepareScreen(const CommandLine& options)
     state = ScreenState();
     state.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     const SettingsRead read = readSettings(state.path);
-    if (!read.problem.empty()) writeLog(read.problem.c_str(), 0);
+    state.readProblem = read.problem;
     state.saved = read.settings;
     gSystem->startWidth = read.settings.windowWidth;
     gSystem->startHeight = read.settings.windowHeight;
     gSystem->startFullscreen =
         options.fullscreen >= 0 ? options.fullscreen == 1 : read.settings.fullscreen;
+}
+
+void reportSettings()
+{
+    if (!state.readProblem.empty()) writeLog(state.readProblem.c_str(), 0);
 }
 
 void applySoundSetting()

@@ -10,6 +10,9 @@
 // Reads the settings file and sets up the window gSystem is about to open: its size and
 // whether it fills the screen (the command line's choice, when given, for this run only).
 void prepareScreen(const CommandLine& options);
+// What was wrong with the settings file, if anything: one line of the log, written once the
+// log has begun with the start-up's own lines.
+void reportSettings();
 // Once the sound exists: on or off as remembered.
 void applySoundSetting();
 

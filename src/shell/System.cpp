@@ -239,6 +239,7 @@ void _System::showWindowPicture()
         al_set_shader_float_vector("pictureSize", 2, size, 1);
     }
     al_draw_bitmap(windowPicture, 0, 0, 0);
+    // Only this copy is drawn into the window itself while the picture is scaled.
     if (shaded) al_use_shader(nullptr);
     al_set_blender(op, source, dest);
 }

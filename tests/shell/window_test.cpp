@@ -77,6 +77,19 @@ int playHighlight(const PictureFile& shot, const WindowBox& box)
     return pixelsNear(shot, box, 540, 375, 740, 420, 255, 250, 100);
 }
 
+// The title once its fade-in is over and Play is marked (a slow first second at a large size
+// may take the fade-in longer): the last screenshot when it never is.
+PictureFile titleShown(GameProcess& game, const WindowBox& box, const std::string& name)
+{
+    PictureFile shot;
+    for (const double until = nowSeconds() + 10; nowSeconds() < until;) {
+        shot = screenshot(game, name);
+        if (shot.loaded() && playHighlight(shot, box) > 200) break;
+        sleepSeconds(0.5);
+    }
+    return shot;
+}
+
 Settings settingsIn(const std::string& folder)
 {
     initAllegroWithoutDisplay();
@@ -137,8 +150,7 @@ TEST(GameWindow, F11FillsA1920x1080ScreenAndTheNextStartRemembersIt)
         ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
         const WindowBox full = waitForWindow(game, 1920, 1080, 5);
         EXPECT_EQ(boxText(full), "1920 x 1080 at 0, 0");
-        sleepSeconds(kTitleFadeSeconds);
-        const PictureFile shot = screenshot(game, "window_1920x1080_restarted");
+        const PictureFile shot = titleShown(game, full, "window_1920x1080_restarted");
         EXPECT_GT(playHighlight(shot, full), 200);
 
         // Alt+Enter goes back to the window it was.
@@ -158,6 +170,7 @@ TEST(GameWindow, F11FillsA1920x1080ScreenAndTheNextStartRemembersIt)
                          {"--fullscreen"});
         ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
         EXPECT_EQ(boxText(waitForWindow(game, 1920, 1080, 5)), "1920 x 1080 at 0, 0");
+        sleepSeconds(kSettleSeconds);
         ASSERT_TRUE(game.closeWindow());
         EXPECT_EQ(game.wait(10).status, 0);
         EXPECT_FALSE(settingsIn(folder).fullscreen);
