@@ -277,6 +277,9 @@ void composeInChild(const char* variable, const std::string& screen, const std::
     setenv(RENDERER_VARIABLE, variable, 1);
     setenv("DISPLAY", screen.c_str(), 1);
     GameHarness game;
+    // The same sequence from here on whatever the start-up drew from rand() on either path
+    // (the two windows differ, and so may what the libraries under them take).
+    std::srand(1);
     gameState = STATE_PLAYING;
     gSystem->fade = 0;
     game.placeSantaAtWorld(1100, 700);
