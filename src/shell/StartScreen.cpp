@@ -7,6 +7,7 @@
 #include "santa/Santa.h"
 #include "shell/Controls.h"
 #include "shell/Globals.h"
+#include "shell/Screen.h"
 #include "shell/StaleTicks.h"
 #include "shell/System.h"
 #include "shell/Window.h"
@@ -93,6 +94,7 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
 
 bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
 {
+    if (handleWindowEvent(event)) return false;
     // The pad chooses as the keys do: its events come back as key events.
     if (isControlEvent(event)) {
         for (const ALLEGRO_EVENT& key : controlKeys(event))
@@ -123,9 +125,9 @@ void drawStartScreen()
 void composeStartScreenFrame()
 {
     presentDrawNowhere();
-    gSystem->targetBackbuffer();
-    presentDrawToWindow();
+    gSystem->targetWindowPicture();
     drawStartScreen();
+    gSystem->showWindowPicture();
     presentFrame(gWindowDC);
     gSystem->redraw = false;
 }
