@@ -8,6 +8,7 @@
 #include "platform/StopSignal.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
+#include "shell/Screen.h"
 #include "shell/StaleTicks.h"
 #include "shell/System.h"
 
@@ -93,6 +94,7 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
 
 bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
 {
+    if (handleWindowEvent(event)) return false;
     // The pad chooses as the keys do: its events come back as key events.
     if (isControlEvent(event)) {
         for (const ALLEGRO_EVENT& key : controlKeys(event))
@@ -123,9 +125,9 @@ void drawStartScreen()
 void composeStartScreenFrame()
 {
     presentDrawNowhere();
-    gSystem->targetBackbuffer();
-    presentDrawToWindow();
+    gSystem->targetWindowPicture();
     drawStartScreen();
+    gSystem->showWindowPicture();
     presentFrame(gWindowDC);
     gSystem->redraw = false;
 }
