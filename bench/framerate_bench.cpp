@@ -9,12 +9,14 @@
 // Then the parts of the game's frame, which add up to the frame (see partDone), and the same
 // frames whole.
 //
-// Run from the run folder:  framerate_bench [seconds] [rounds]   (default 10 s, 3 rounds)
+// Run from the run folder:  framerate_bench [seconds] [rounds] [fullscreen]
+// (default 10 s, 3 rounds, in the window; "fullscreen" fills the screen, the picture scaled)
 #include <allegro5/allegro.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,8 +134,27 @@ int main(int argc, char** argv)
     const double seconds = bench::numberArg(argc, argv, 1, 10);
     const int rounds = static_cast<int>(bench::numberArg(argc, argv, 2, 3));
     setenv("ALSOFT_DRIVERS", "null", 0);
-    startUp();
+    // The game's defaults, whatever the developer's own settings are.
+    const std::string config = testsupport::makeTempFolder("bench-config");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    CommandLine options;
+    options.fullscreen = argc > 3 && std::strcmp(argv[3], "fullscreen") == 0 ? 1 : 0;
+    startUp(options);
     al_stop_timer(gSystem->timer);
+    // The window manager's answer to fullscreen comes as a resize.
+    for (double until = testsupport::nowSeconds() + 3; testsupport::nowSeconds() < until;) {
+        ALLEGRO_EVENT event;
+        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.05f)) handleEvent(event);
+        ALLEGRO_MONITOR_INFO monitor;
+        if (!options.fullscreen) break;
+        if (al_get_monitor_info(0, &monitor) &&
+            al_get_display_width(gSystem->display) == monitor.x2 - monitor.x1 &&
+            al_is_event_queue_empty(gSystem->eventQueue))
+            break;
+    }
+    std::printf("window %d x %d, picture %d x %d at %d, %d\n", al_get_display_width(gSystem->display),
+                al_get_display_height(gSystem->display), gSystem->fit.width, gSystem->fit.height,
+                gSystem->fit.x, gSystem->fit.y);
     // Straight into play, faded in, as after the start screen's Play.
     gameState = STATE_PLAYING;
     gSystem->fade = 0;
@@ -210,5 +231,6 @@ int main(int argc, char** argv)
                 bench::median(wholeMs));
     std::printf("| copy-only frame, whole (30 frames) | %.1f |\n", bench::median(copyMs));
     shutDown();
+    testsupport::removeFolder(config);
     return 0;
 }

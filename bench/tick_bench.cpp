@@ -77,6 +77,8 @@ BENCHMARK(BM_Tick)->Args({0, 100})->Args({400, 1050})->Unit(benchmark::kMicrosec
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The game's default window, whatever the developer's own settings are.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/silent-santa-bench", 1);
     startUp();
     // The benchmark is the clock: no timer events, and the snow's timers stand still.
     al_stop_timer(gSystem->timer);

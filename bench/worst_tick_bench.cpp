@@ -69,6 +69,8 @@ int main(int argc, char** argv)
 {
     const double seconds = bench::numberArg(argc, argv, 1, 60);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The game's default window, whatever the developer's own settings are.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/silent-santa-bench", 1);
     startUp();
     gameState = STATE_PLAYING;
     gSystem->fade = 0;

@@ -10,7 +10,8 @@ packages=(
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   liballegro-audio5-dev liballegro-acodec5-dev
   libgl-dev libmpg123-dev
-  # the renderer question and the game's own handler of a lost X connection
+  # the renderer question, the room the desktop has for a new window, and the game's own
+  # handler of a lost X connection
   libx11-dev
   # the game's font, copied into the run folder as gfx/manaspc.ttf
   fonts-dotgothic16
@@ -18,6 +19,8 @@ packages=(
 [ "${1:-all}" = "game" ] || packages+=(
   # tests: GoogleTest, a virtual X screen, scripted keys, screenshots
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
+  # tests: a real window manager in the virtual screen (fullscreen, resizing, the work area)
+  openbox
   # asset generators: pictures (Pillow on Debian's own python3), MP3 encoding
   python3 python3-pil lame sox
   # tests: a second reader of the music module's length; the package and menu-entry checks;

@@ -216,7 +216,13 @@ void SoundEngine::releaseAtExit()
 void SoundEngine::setSoundVolume(float value)
 {
     volume = value;
-    if (mixer) al_set_mixer_gain(mixer, value);
+    if (mixer) al_set_mixer_gain(mixer, muted ? 0.0f : value);
+}
+
+void SoundEngine::setMuted(bool value)
+{
+    muted = value;
+    if (mixer) al_set_mixer_gain(mixer, muted ? 0.0f : volume);
 }
 
 float SoundEngine::soundVolume() const

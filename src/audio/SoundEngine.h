@@ -72,6 +72,10 @@ public:
 
     void setSoundVolume(float volume);
     float soundVolume() const;
+    // Silences everything at the output, the engine volume kept for when it is lifted. Sounds
+    // go on playing unheard, so the music is where it would be when sound comes back.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted; }
 
     // Starts `file` (relative to the working directory). A handle comes back when the sound is
     // tracked or started paused (otherwise it could never be heard); a one-shot that is neither
@@ -110,6 +114,7 @@ private:
     ALLEGRO_MIXER* mixer = nullptr;
     bool installedAudio = false;
     float volume = 1.0f;
+    bool muted = false;
     std::list<SoundHandle*> sounds;
     // What each file turned out to be. A sample is decoded once and shared by every play of
     // it; a stream is opened anew for each play. Neither: the file could not be opened.

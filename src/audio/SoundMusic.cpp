@@ -128,3 +128,10 @@ void _SoundMusic::stopEffects()
     if (callTrace) callTrace->push_back("stopEffects");
     if (engine) engine->stopReleased();
 }
+
+void _SoundMusic::setMuted(bool value)
+{
+    if (callTrace) callTrace->push_back(value ? "mute" : "unmute");
+    muted = value;
+    if (engine) engine->setMuted(value);
+}

@@ -35,4 +35,12 @@ public:
     void resumeSounds();
     // The one-shot effects still sounding stop (the game is left for the title).
     void stopEffects();
+
+    // All sound, music and effects, off (true) or on again; a game without a sound device
+    // keeps the choice for nothing.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted; }
+
+private:
+    bool muted = false;
 };

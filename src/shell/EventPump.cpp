@@ -3,6 +3,7 @@
 #include "input/Controls.h"
 #include "platform/StopSignal.h"
 #include "shell/Globals.h"
+#include "shell/Screen.h"
 #include "shell/StaleTicks.h"
 #include "shell/System.h"
 
@@ -15,6 +16,7 @@ bool stopSignalled()
 
 bool dispatchEvent(const ALLEGRO_EVENT& event, const EventHandler& handle)
 {
+    if (handleWindowEvent(event)) return false;
     if (isControlEvent(event)) {
         for (const ALLEGRO_EVENT& key : controlKeys(event))
             if (handle(key)) return true;

@@ -17,9 +17,11 @@ using EventHandler = std::function<bool(const ALLEGRO_EVENT&)>;
 // and the loop must end.
 bool stopSignalled();
 
-// Hands one event to handle. Keys and the pad reach the game as key events: a pad's event
-// comes as the key events it stands for, one after another, until handle is done; a pad's
-// stream of axis events must not cancel frames as other events do. True when handle is done.
+// Hands one event to handle. The window's own keys and events (Screen.h) are dealt with first,
+// the same in both loops, and go no further. Keys and the pad reach the game as key events: a
+// pad's event comes as the key events it stands for, one after another, until handle is done;
+// a pad's stream of axis events must not cancel frames as other events do. True when handle is
+// done.
 bool dispatchEvent(const ALLEGRO_EVENT& event, const EventHandler& handle);
 
 // One round: waits up to EVENT_WAIT_SECONDS for an event, drops a tick that came too late

@@ -14,6 +14,7 @@
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
 #include "shell/Hud.h"
+#include "shell/Screen.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "world/Map.h"
@@ -28,12 +29,14 @@ int pausedTicks = 0;
 
 }  // namespace
 
-void startUp()
+void startUp(const CommandLine& options)
 {
     gSystem = new _System();
+    prepareScreen(options);
     gSystem->init();
     writeLog("Application started", 0);
     for (const std::string& note : gSystem->renderPathNotes) writeLog(note.c_str(), 0);
+    reportSettings();
     installPads(gSystem->eventQueue);
 
     gSanta = new _Santa();
@@ -56,6 +59,7 @@ void startUp()
 
     gSnowflakeSystem = new _SnowflakeSystem();
     gSoundMusic = new _SoundMusic();
+    applySoundSetting();
 
     gWindowDC = presentSurfaceFor(gSystem->display);
     gSystem->redraw = false;
@@ -92,8 +96,7 @@ void drawFrame(void (*partDone)(const char* part))
     gMap->drawOverlayAroundSanta(gSanta);
     done("characters and overlays");
 
-    gSystem->targetBackbuffer();
-    presentDrawToWindow();
+    gSystem->targetWindowPicture();
     gShaderSystem->use(SHADER_LIGHTS);
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
@@ -106,6 +109,10 @@ void drawFrame(void (*partDone)(const char* part))
     drawMessages();
     if (gSystem->paused) drawPaused();
     done("HUD, fade, messages");
+    if (gSystem->windowPicture) {
+        gSystem->showWindowPicture();
+        done("scaled into the window");
+    }
 }
 
 void composeFrame(void (*partDone)(const char* part))
@@ -180,6 +187,7 @@ void handleEvent(const ALLEGRO_EVENT& event)
 void shutDown()
 {
     writeLog("...main game loop finished", 0);
+    saveScreenSettings();
     delete gSystem;
     delete gSanta;
     delete gMap;

@@ -2,11 +2,14 @@
 
 #include <allegro5/allegro.h>
 
+#include "shell/CommandLine.h"
+
 // The program's life, in the order main runs it. Kept out of main so that tests and
 // benchmarks start and drive exactly the game the player gets.
 
-// Creates the seven game objects in their fixed order and prepares the window.
-void startUp();
+// Creates the seven game objects in their fixed order and prepares the window (as the
+// settings and the command line's options say).
+void startUp(const CommandLine& options = CommandLine());
 // One event of the main loop.
 void handleEvent(const ALLEGRO_EVENT& event);
 // The world into the off-screen buffer, lit onto the window, the unlit layers on top, shown.

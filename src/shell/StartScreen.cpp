@@ -119,9 +119,9 @@ void drawStartScreen()
 void composeStartScreenFrame()
 {
     presentDrawNowhere();
-    gSystem->targetBackbuffer();
-    presentDrawToWindow();
+    gSystem->targetWindowPicture();
     drawStartScreen();
+    gSystem->showWindowPicture();
     presentFrame(gWindowDC);
     gSystem->redraw = false;
 }

@@ -1,5 +1,6 @@
 #include "shell/System.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <allegro5/allegro_image.h>
@@ -8,12 +9,41 @@
 
 #include "core/Log.h"
 #include "core/Window.h"
+#include "platform/Desktop.h"
 #include "platform/Present.h"
 
 namespace {
 // The library is started as version 5.2.3 asks, with the C exit registrar.
 constexpr int kLibraryVersion = 0x05020300;
+
+// The window's icon at the sizes a desktop asks for, drawn from the same art as the menu's.
+constexpr int kIconSizes[_System::ICON_SIZES] = {16, 32, 48, 64};
+
+// The room a new window's inside has: the desktop's work area less a frame, or the whole
+// screen when no window manager says (and none frames the window); 0 x 0 when neither is known.
+WindowSize desktopRoom()
+{
+    WindowSize room;
+    if (desktopWorkArea(&room.width, &room.height))
+        return {room.width - WINDOW_FRAME_ALLOWANCE_WIDTH, room.height - WINDOW_FRAME_ALLOWANCE_HEIGHT};
+    ALLEGRO_MONITOR_INFO monitor;
+    if (al_get_num_video_adapters() > 0 && al_get_monitor_info(0, &monitor))
+        return {monitor.x2 - monitor.x1, monitor.y2 - monitor.y1};
+    return {};
 }
+
+// A picture shown at a whole scale samples the nearest pixel: every pixel a crisp square.
+// Between whole scales nearest sampling makes some rows and columns of pixels wider than
+// others (at 1366 x 768 every fifteenth, which crawls as the camera scrolls) and plain smooth
+// sampling blurs the pixel art; there the picture is sampled smoothly and shader_scale.glsl
+// keeps it sharp.
+bool smoothAt(const PictureFit& fit)
+{
+    return !fit.wholeScale();
+}
+
+const char* const kScaleShaderFile = "shader_scale.glsl";
+}  // namespace
 
 _System::~_System()
 {
@@ -23,6 +53,10 @@ _System::~_System()
     if (imgBuffer) al_destroy_bitmap(imgBuffer);
     if (imgBuffer2) al_destroy_bitmap(imgBuffer2);
     if (title) al_destroy_bitmap(title);
+    if (windowPicture) al_destroy_bitmap(windowPicture);
+    if (scaleShader) al_destroy_shader(scaleShader);
+    for (ALLEGRO_BITMAP* icon : windowIcons)
+        if (icon) al_destroy_bitmap(icon);
     // The fonts are left to the library's shut-down, which frees what is still loaded.
     writeLog("System cleaned successfully", 0);
 }
@@ -38,11 +72,17 @@ void _System::init()
     renderPath = choice.path;
     renderPathNotes = std::move(choice.notes);
     setGameDisplayOptions(renderPath);
-    display = al_create_display(WINDOW_WIDTH, WINDOW_HEIGHT);
+    al_set_new_window_title(WINDOW_TITLE);
+    const WindowSize size = startWindowSize({startWidth, startHeight}, desktopRoom());
+    display = al_create_display(size.width, size.height);
     rendererQueryDone();
     if (!display) writeLog("Failed to create display...", FATAL_DISPLAY);
     presentUsePath(renderPath);
     al_hide_mouse_cursor(display);
+    al_set_window_constraints(display, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT, 0, 0);
+    al_apply_window_constraints(display, true);
+    setWindowIcons();
+    if (startFullscreen) setFullscreen(true);
 
     al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
                             ALLEGRO_NO_PRESERVE_TEXTURE);
@@ -77,12 +117,138 @@ void _System::init()
     al_clear_to_color(al_map_rgb(0, 0, 0));
 
     shadowColor = al_map_rgb(0, 0, 0);
+    fitToWindow();
+}
+
+void _System::setWindowIcons()
+{
+    // Loaded as plain pictures: the window system copies their pixels and never draws them.
+    const int flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    int loaded = 0;
+    for (int i = 0; i < ICON_SIZES; ++i) {
+        char file[40];
+        std::snprintf(file, sizeof file, "gfx/app_icon_%d.png", kIconSizes[i]);
+        windowIcons[i] = al_load_bitmap(file);
+        if (windowIcons[i]) ++loaded;
+    }
+    al_set_new_bitmap_flags(flags);
+    // The game plays as well without its icon; the desktop then shows its own.
+    if (loaded < ICON_SIZES) writeLog("Window icon: a picture gfx/app_icon_*.png is missing", 0);
+    ALLEGRO_BITMAP* present[ICON_SIZES];
+    int n = 0;
+    for (ALLEGRO_BITMAP* icon : windowIcons)
+        if (icon) present[n++] = icon;
+    if (n > 0) al_set_display_icons(display, n, present);
+}
+
+bool _System::isFullscreen() const
+{
+    return display && (al_get_display_flags(display) & ALLEGRO_FULLSCREEN_WINDOW);
+}
+
+bool _System::setFullscreen(bool on)
+{
+    if (!display || isFullscreen() == on) return false;
+    // A window the size of the desktop, over everything: the screen's mode is left alone.
+    return al_set_display_flag(display, ALLEGRO_FULLSCREEN_WINDOW, on);
+}
+
+void _System::fitToWindow()
+{
+    fit = fitPicture(al_get_display_width(display), al_get_display_height(display));
+
+    // The window's back buffer keeps this transform: everything drawn into the window goes
+    // through it, and the picture's own coordinates stay 1280 x 720.
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    al_set_target_bitmap(al_get_backbuffer(display));
+    ALLEGRO_TRANSFORM transform;
+    al_identity_transform(&transform);
+    al_scale_transform(&transform, static_cast<float>(fit.width) / WINDOW_WIDTH,
+                       static_cast<float>(fit.height) / WINDOW_HEIGHT);
+    al_translate_transform(&transform, static_cast<float>(fit.x), static_cast<float>(fit.y));
+    al_use_transform(&transform);
+    if (target) al_set_target_bitmap(target);
+
+    const bool smooth = smoothAt(fit);
+    if (windowPicture && (fit.unscaled() || smooth != windowPictureSmooth)) {
+        al_destroy_bitmap(windowPicture);
+        windowPicture = nullptr;
+    }
+    if (!fit.unscaled() && !windowPicture) {
+        const int flags = al_get_new_bitmap_flags();
+        al_set_new_bitmap_flags(flags | (smooth ? ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR : 0));
+        windowPicture = al_create_bitmap(WINDOW_WIDTH, WINDOW_HEIGHT);
+        al_set_new_bitmap_flags(flags);
+        windowPictureSmooth = smooth;
+        // Without it the picture goes to the window unscaled, in its top-left corner.
+        if (!windowPicture) writeLog("Could not create the picture for a scaled window", 0);
+    }
+    if (smooth && !scaleShaderTried) buildScaleShader();
+}
+
+void _System::buildScaleShader()
+{
+    scaleShaderTried = true;
+    scaleShader = al_create_shader(ALLEGRO_SHADER_GLSL);
+    const bool built =
+        scaleShader &&
+        al_attach_shader_source(scaleShader, ALLEGRO_VERTEX_SHADER,
+                                al_get_default_shader_source(ALLEGRO_SHADER_GLSL, ALLEGRO_VERTEX_SHADER)) &&
+        al_attach_shader_source_file(scaleShader, ALLEGRO_PIXEL_SHADER, kScaleShaderFile) &&
+        al_build_shader(scaleShader);
+    if (built) return;
+    // The game plays on with the picture scaled smoothly.
+    writeLog("Could not build shader_scale.glsl: a scaled window is drawn softer", 0);
+    if (scaleShader) al_destroy_shader(scaleShader);
+    scaleShader = nullptr;
+}
+
+void _System::targetWindowPicture()
+{
+    if (windowPicture) {
+        al_set_target_bitmap(windowPicture);
+        return;
+    }
+    targetBackbuffer();
+    presentDrawToWindow();
+    if (fit.hasBars(al_get_display_width(display), al_get_display_height(display))) {
+        // The bars black, and nothing of the picture (a flake half over its edge) on them.
+        al_reset_clipping_rectangle();
+        al_clear_to_color(al_map_rgb(0, 0, 0));
+        al_set_clipping_rectangle(fit.x, fit.y, fit.width, fit.height);
+    }
+}
+
+void _System::showWindowPicture()
+{
+    if (!windowPicture) return;
+    targetBackbuffer();
+    presentDrawToWindow();
+    al_reset_clipping_rectangle();
+    if (fit.hasBars(al_get_display_width(display), al_get_display_height(display)))
+        al_clear_to_color(al_map_rgb(0, 0, 0));
+    // Copied whole: the picture replaces what the window held.
+    int op, source, dest;
+    al_get_blender(&op, &source, &dest);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    const bool shaded = windowPictureSmooth && scaleShader;
+    if (shaded) {
+        al_use_shader(scaleShader);
+        const float size[2] = {WINDOW_WIDTH, WINDOW_HEIGHT};
+        al_set_shader_float_vector("pictureSize", 2, size, 1);
+    }
+    al_draw_bitmap(windowPicture, 0, 0, 0);
+    // Only this copy is drawn into the window itself while the picture is scaled.
+    if (shaded) al_use_shader(nullptr);
+    al_set_blender(op, source, dest);
 }
 
 void setGameDisplayOptions(RenderPath path)
 {
     al_set_new_display_refresh_rate(60);
-    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
+    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE | ALLEGRO_OPENGL |
+                             ALLEGRO_PROGRAMMABLE_PIPELINE);
     if (path == RenderPath::Hardware) {
         al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
         al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);

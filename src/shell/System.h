@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Renderer.h"
+#include "shell/PictureFit.h"
 
 // The application shell: the window, the game timer, the event queue, the fonts, the two
 // full-window buffers (the world is drawn into imgBuffer; imgBuffer2 is the black fade sheet)
@@ -34,6 +35,23 @@ public:
     RenderPath renderPath = RenderPath::Hardware;
     std::vector<std::string> renderPathNotes;
 
+    // The window as this run opens it, chosen before init from the settings and the desktop.
+    int startWidth = 1280;
+    int startHeight = 720;
+    bool startFullscreen = false;
+    // Where the 1280 x 720 picture lies in the window, and, while the window shows it at
+    // another size, the picture drawn whole before it is scaled (null at 1:1, where frames go
+    // straight to the window).
+    PictureFit fit;
+    ALLEGRO_BITMAP* windowPicture = nullptr;
+    bool windowPictureSmooth = false;
+    // The program that scales the picture between whole scales (shader_scale.glsl); without
+    // it the picture is scaled smoothly.
+    ALLEGRO_SHADER* scaleShader = nullptr;
+    bool scaleShaderTried = false;
+    static constexpr int ICON_SIZES = 4;
+    ALLEGRO_BITMAP* windowIcons[ICON_SIZES] = {};
+
     _System() = default;
     virtual ~_System();
 
@@ -52,10 +70,27 @@ public:
                           const char* text);
     void drawFade();
     void loadTitle();
+
+    // After the window's size changed (and was acknowledged): the transform into it, and the
+    // picture the frame is drawn into first when it is shown scaled.
+    void fitToWindow();
+    // The target of a frame's window part: the window itself at 1:1, the whole picture first
+    // otherwise. The transform into the window is in place either way.
+    void targetWindowPicture();
+    // Ends the window part: a picture drawn whole is scaled into the window, with black bars.
+    void showWindowPicture();
+    bool isFullscreen() const;
+    // True when the window manager was asked to change it.
+    bool setFullscreen(bool on);
+    void setWindowIcons();
+    void buildScaleShader();
 };
 
 // The flags value of drawShadowText and drawOutlinedText that centres the text on x.
 constexpr float TEXT_CENTRED = ALLEGRO_ALIGN_CENTRE;
+
+// The window's title.
+constexpr const char* WINDOW_TITLE = "Silent Santa";
 
 // The window the game asks for: refresh rate, OpenGL with shaders, and the suggested
 // multisampling, acceleration, vertical retrace and any-size textures. For the next display.

@@ -36,6 +36,7 @@ const std::set<std::string> kOwned = {
     "penguin/penguin_running_01.png", "penguin/penguin_running_02.png",
     "penguin/penguin_running_03.png", "penguin/penguin_running_04.png", "penguin/alarm_mark.png",
     "snowflake.png", "title.png",
+    "app_icon_16.png", "app_icon_32.png", "app_icon_48.png", "app_icon_64.png",
 };
 
 // The desktop icons it makes, kept beside the package's other files.

@@ -244,3 +244,48 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
     const double skipped = static_cast<double>(resumedAt - stopped) / rate;
     EXPECT_NEAR(skipped, 0.0, 0.005) << "the music skipped " << skipped << " s at the resume";
 }
+
+// M's switch: while sound is off neither the music nor an effect is heard; switched on again,
+// the music goes on at its own level, the engine's volume kept. (The recording's clock runs
+// ahead of the child's sleeps, so the silence is found in it, not placed by the clock.)
+TEST(Heard, MutedMeansNothingHeardUntilSoundIsOnAgain)
+{
+    const double part = 1.5;
+    if (childRole() == "mute") {
+        startAudioLibrary();
+        _SoundMusic sound;
+        ASSERT_NE(sound.engine, nullptr);
+        sound.engine->finishPreload();
+        sound.resumeMusic();
+        sleepSeconds(part);
+        sound.setMuted(true);
+        EXPECT_TRUE(sound.isMuted());
+        sound.playSuccess();
+        sleepSeconds(part);
+        sound.setMuted(false);
+        EXPECT_FALSE(sound.isMuted());
+        EXPECT_EQ(sound.engine->soundVolume(), 0.5f) << "the engine's volume was not kept";
+        sleepSeconds(part);
+        return;
+    }
+    TempWorkFolder dir("audio", kRunAudio);
+    Wav wav;
+    captureInChild("Heard.MutedMeansNothingHeardUntilSoundIsOnAgain", "mute", &wav);
+    // The longest stretch of slices in which nothing at all is heard.
+    const double slice = 0.05;
+    double start = 0, longest = 0, runStart = -1;
+    for (double t = 0.2; t + slice <= wav.seconds(); t += slice) {
+        if (wav.peak(t, t + slice) == 0.0f) {
+            if (runStart < 0) runStart = t;
+            if (t + slice - runStart > longest) longest = t + slice - (start = runStart);
+        } else {
+            runStart = -1;
+        }
+    }
+    EXPECT_GE(longest, part - 0.3) << "sound off did not silence the music and the effect";
+    EXPECT_LE(longest, 2 * part) << "silent for longer than sound was off";
+    const float before = wav.peak(0.0, start);
+    EXPECT_GT(before, 0.01f) << "no music before the sound was switched off";
+    EXPECT_GT(wav.peak(start + longest, wav.seconds()), 0.5f * before)
+        << "the music did not come back at its level";
+}

@@ -44,6 +44,9 @@ FaultRow fatal(const char* file, int code, const char* line)
     return {file, {code, line}, {code, line}, {code, line}, false};
 }
 FaultRow sound(const char* file) { return {file, kPlaysOn, kPlaysOn, kPlaysOn, true}; }
+// The window's icon and the program that scales the picture between whole scales: without them
+// the window has the desktop's icon, and a scaled picture is drawn softer.
+FaultRow optional(const char* file) { return {file, kPlaysOn, kPlaysOn, kPlaysOn, false}; }
 
 // The library compiles each source as it attaches it, so a broken file fails there. A source
 // cut short may still compile (a fragment with no main) and then fails when the program is
@@ -99,6 +102,11 @@ std::vector<FaultRow> table()
                "Error building shaderLights..."),
         shader("shader_clear.glsl", "Error attaching shaderClear (/shader_clear.glsl...)...",
                "Error building shaderClear..."),
+        optional("gfx/app_icon_16.png"),
+        optional("gfx/app_icon_32.png"),
+        optional("gfx/app_icon_48.png"),
+        optional("gfx/app_icon_64.png"),
+        optional("shader_scale.glsl"),
         sound("audio/xmas_93.mod"),
         sound("audio/success.mp3"),
         sound("audio/victory.mp3"),

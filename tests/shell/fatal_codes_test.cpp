@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FatalCodes.h"
+#include "shell/CommandLine.h"
 #include "support/GameRunner.h"
 
 namespace {
@@ -98,6 +99,8 @@ TEST(FatalCodes, EveryCodeEndsTheProcessVisiblyAndOnce)
         EXPECT_GT(row.code, 0) << row.name << ": code 0 and below return from writeLog";
         // A status of 0 would tell the shell the game ended normally.
         EXPECT_NE(row.code % 256, 0) << row.name;
+        // Nor may it read as a command line not understood.
+        EXPECT_NE(row.code % 256, USAGE_EXIT_STATUS) << row.name;
         EXPECT_TRUE(seen.insert(row.code).second) << row.name << " reuses " << row.code;
         EXPECT_STRNE(row.what, "") << row.name;
     }
@@ -175,9 +178,10 @@ TEST(FatalCodes, ManualPageListsEveryExitStatusOnce)
     ASSERT_TRUE(page.found) << "the manual page has no EXIT STATUS section";
     EXPECT_TRUE(page.unreadable.empty()) << ::testing::PrintToString(page.unreadable);
 
-    // The launcher's own status when the installation is incomplete, beside the game's.
+    // The launcher's own status when the installation is incomplete, and the status of a
+    // command line not understood, beside the fatal codes.
     const int kLauncherIncomplete = 1;
-    std::multiset<int> expected = {kLauncherIncomplete};
+    std::multiset<int> expected = {kLauncherIncomplete, USAGE_EXIT_STATUS};
     for (const FatalCodeRow& row : FATAL_CODES) expected.insert(row.code % 256);
     EXPECT_EQ(page.statuses, expected);
 }

@@ -129,8 +129,9 @@ TEST(RenderPathOptions, EachPathAsksForItsWindow)
             EXPECT_EQ(al_get_new_display_option(option, &importance), 1) << option;
             EXPECT_EQ(importance, ALLEGRO_SUGGEST) << option;
         }
+        // Resizable on both paths: a window of any size shows the picture scaled.
         EXPECT_EQ(al_get_new_display_flags(),
-                  ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
+                  ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
         EXPECT_EQ(al_get_new_display_refresh_rate(), 60);
     }
     al_uninstall_system();
@@ -276,6 +277,9 @@ void composeInChild(const char* variable, const std::string& screen, const std::
     setenv(RENDERER_VARIABLE, variable, 1);
     setenv("DISPLAY", screen.c_str(), 1);
     GameHarness game;
+    // The same sequence from here on whatever the start-up drew from rand() on either path
+    // (the two windows differ, and so may what the libraries under them take).
+    std::srand(1);
     gameState = STATE_PLAYING;
     gSystem->fade = 0;
     game.placeSantaAtWorld(1100, 700);

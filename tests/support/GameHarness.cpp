@@ -33,6 +33,8 @@ GameHarness::GameHarness() : work_("game", runFolderEntries())
     // The game never seeds rand(): every run starts from the same sequence. Tests that share a
     // process start from it too.
     std::srand(1);
+    // Settings of the test's own, never the developer's.
+    setenv("XDG_CONFIG_HOME", (work_.path() + "/config").c_str(), 1);
     startUp();
     // The test is the clock: the game timer's events are never read.
     al_stop_timer(gSystem->timer);

@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
 {
     // Xvfb chooses a free display number itself and tells it through a pipe: two tests that
     // looked for a free number at the same moment would otherwise share one screen, and the
@@ -22,7 +22,8 @@ PrivateDisplay::PrivateDisplay()
     quiet.hideStdout = quiet.hideStderr = true;
     server_ = ChildProcess("Xvfb",
                            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                            "1280x720x24", "-nolisten", "tcp"},
+                            std::to_string(width) + "x" + std::to_string(height) + "x24",
+                            "-nolisten", "tcp"},
                            quiet);
     close(fds[1]);
     std::string number;
@@ -41,6 +42,33 @@ PrivateDisplay::PrivateDisplay()
             sleepSeconds(0.05);
         }
     }
+    if (!ready_ || !windowManager) return;
+    // Ready once the manager has said so on the root window (and set the work area).
+    ready_ = false;
+    ChildOptions options = quiet;
+    options.env.push_back("DISPLAY=" + name_);
+    manager_ = ChildProcess("openbox", {"openbox", "--sm-disable"}, options);
+    Display* x = XOpenDisplay(name_.c_str());
+    if (!x) return;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom workArea = XInternAtom(x, "_NET_WORKAREA", False);
+    const double wmDeadline = nowSeconds() + 10;
+    while (!ready_ && nowSeconds() < wmDeadline && manager_.running()) {
+        int found = 0;
+        for (Atom atom : {check, workArea}) {
+            Atom type;
+            int format;
+            unsigned long count = 0, after;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(x, DefaultRootWindow(x), atom, 0, 4, False, AnyPropertyType,
+                                   &type, &format, &count, &after, &data) == Success && data && count)
+                ++found;
+            if (data) XFree(data);
+        }
+        ready_ = found == 2;
+        if (!ready_) sleepSeconds(0.05);
+    }
+    XCloseDisplay(x);
 }
 
 PrivateDisplay::~PrivateDisplay()
@@ -50,6 +78,7 @@ PrivateDisplay::~PrivateDisplay()
 
 void PrivateDisplay::end()
 {
+    if (manager_.started()) manager_.stop(SIGTERM);
     // Asked, not killed: the server removes its lock file on the way out.
     server_.stop(SIGTERM);
     ready_ = false;
@@ -57,16 +86,19 @@ void PrivateDisplay::end()
 
 GameProcess::GameProcess(const std::string& folder, const std::vector<std::string>& env,
                          const std::string& display, const std::string& program,
-                         const std::string& stderrPath)
+                         const std::string& stderrPath, const std::vector<std::string>& args)
     : display_(display)
 {
     if (display_.empty() && getenv("DISPLAY")) display_ = getenv("DISPLAY");
     ChildOptions options;
     options.folder = folder;
     options.env.push_back("DISPLAY=" + display_);
+    options.env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
     options.env.insert(options.env.end(), env.begin(), env.end());
     options.stderrFile = stderrPath;
-    process_ = ChildProcess(program, {"silent-santa"}, options);
+    std::vector<std::string> argv = {"silent-santa"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    process_ = ChildProcess(program, argv, options);
 }
 
 GameProcess::~GameProcess() = default;
@@ -139,6 +171,56 @@ bool GameProcess::closeWindow()
     }
     XCloseDisplay(x);
     return sent;
+}
+
+WindowBox GameProcess::window()
+{
+    WindowBox box;
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return box;
+    const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
+    XWindowAttributes attributes;
+    Window child;
+    if (window && XGetWindowAttributes(x, window, &attributes) &&
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &box.x, &box.y, &child)) {
+        box.width = attributes.width;
+        box.height = attributes.height;
+        box.found = true;
+    }
+    XCloseDisplay(x);
+    return box;
+}
+
+std::string GameProcess::windowTitle()
+{
+    std::string title;
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return title;
+    const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+    if (window && XGetWindowProperty(x, window, name, 0, 256, False, AnyPropertyType, &type,
+                                     &format, &count, &after, &data) == Success && data)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    XCloseDisplay(x);
+    return title;
+}
+
+bool GameProcess::resizeWindow(int width, int height)
+{
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return false;
+    const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
+    if (window) {
+        XResizeWindow(x, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFlush(x);
+    }
+    XCloseDisplay(x);
+    return window != 0;
 }
 
 bool waitForLogLine(const std::string& folder, const std::string& text, double timeoutSeconds)

@@ -10,11 +10,13 @@
 // started inside it, keys played at it, and its log and exit status read back.
 namespace testsupport {
 
-// A virtual X screen of the test's own (1280 x 720), so that keys and screenshots reach the
-// game and nothing else, even while other tests open windows of their own.
+// A virtual X screen of the test's own (1280 x 720 unless asked), so that keys and screenshots
+// reach the game and nothing else, even while other tests open windows of their own. With a
+// window manager (openbox), windows get frames, a work area, fullscreen and resizing as on a
+// desktop.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    explicit PrivateDisplay(int width = 1280, int height = 720, bool windowManager = false);
     ~PrivateDisplay();
     bool ready() const { return ready_; }
     const std::string& name() const { return name_; }  // ":N"
@@ -24,18 +26,27 @@ public:
 
 private:
     ChildProcess server_;
+    ChildProcess manager_;
     std::string name_;
     bool ready_ = false;
+};
+
+// Where a window's inside lies on the screen, in pixels.
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool found = false;
 };
 
 class GameProcess {
 public:
     // Starts program (./silent-santa by default) in folder, on the display named (or
     // DISPLAY's when empty); its standard error goes to the file stderrPath when given.
+    // Its settings are kept in folder/config (XDG_CONFIG_HOME), unless env says otherwise.
     explicit GameProcess(const std::string& folder, const std::vector<std::string>& env = {},
                          const std::string& display = "",
                          const std::string& program = "./silent-santa",
-                         const std::string& stderrPath = "");
+                         const std::string& stderrPath = "",
+                         const std::vector<std::string>& args = {});
     ~GameProcess();
 
     bool running() { return process_.running(); }
@@ -50,6 +61,12 @@ public:
     void signal(int number);
     // Saves what the screen shows as a PNG; false if it could not.
     bool screenshot(const std::string& path);
+    // The game's window: where its inside is on the screen, and its title.
+    WindowBox window();
+    std::string windowTitle();
+    // Asks the window manager to make the window's inside width x height, as a player dragging
+    // its corner would.
+    bool resizeWindow(int width, int height);
     // Waits up to timeoutSeconds; kills the game if it is still running then (timedOut).
     ChildResult wait(double timeoutSeconds) { return process_.wait(timeoutSeconds); }
 

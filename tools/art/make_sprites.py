@@ -2,6 +2,7 @@
 """Makes the game's sprites, HUD pictures, snowflake and title from the sources in sprites/.
 
     /usr/bin/python3 tools/art/make_sprites.py              rewrites the pictures under assets/gfx
+                                                            (the window's icons among them, app_icon_N)
                                                             and the desktop icons under tools/release/icons
     /usr/bin/python3 tools/art/make_sprites.py --out ROOT   writes both under ROOT instead
     --icons DIR writes the desktop icons under DIR instead of ROOT/tools/release/icons
@@ -32,6 +33,9 @@ APP_ICON_SHEET = "app_icon.txt"
 # The desktop icon at each size: the frame it is made from and the whole factor it is enlarged by.
 APP_ICONS = {16: ("icon_16", 1), 32: ("icon_32", 1), 48: ("icon_santa", 1),
              64: ("icon_32", 2), 128: ("icon_32", 4), 256: ("icon_32", 8)}
+# The sizes the game gives its own window (the window manager picks among them), read from
+# assets/gfx/app_icon_N.png: the same pictures as the desktop's icons.
+WINDOW_ICONS = (16, 32, 48, 64)
 TITLE_TEXT = "SILENT SANTA"
 TITLE_WIDTH = 1014   # drawn at x 133: this width centres it in the 1280 px window
 
@@ -405,6 +409,8 @@ def main(argv):
     except (pixelart.SourceError, OSError) as e:
         print(f"make_sprites: {e}", file=sys.stderr)
         return 1
+    for size in WINDOW_ICONS:
+        pictures[f"app_icon_{size}"] = icons[size]
     icon_dir = args.icons or os.path.join(args.out, "tools", "release", "icons")
     for size, icon in icons.items():
         name = f"silent-santa-{size}.png"

@@ -1,0 +1,145 @@
+#include "shell/Screen.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "audio/SoundMusic.h"
+#include "core/Log.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+#include "shell/System.h"
+
+namespace {
+
+// A window dragged to a new size sends a stream of resizes: the size is written once it has
+// stood still this long.
+constexpr double SETTINGS_WRITE_DELAY = 0.5;
+
+struct ScreenState {
+    std::string path;
+    Settings saved;        // as the file has them (or will, once written)
+    bool pending = false;  // saved differs from the file
+    double changedAt = 0;
+    bool writeFailed = false;  // said once in the log, not on every change
+    bool altHeld = false;
+    std::string readProblem;
+};
+ScreenState state;
+
+void writeNow()
+{
+    state.pending = false;
+    std::string why;
+    if (writeSettings(state.path, state.saved, &why)) {
+        state.writeFailed = false;
+        return;
+    }
+    if (!state.writeFailed)
+        writeLog(("Settings: not saved (" + why + "), they last for this run only").c_str(), 0);
+    state.writeFailed = true;
+}
+
+void changed(bool waitForMore)
+{
+    state.pending = true;
+    state.changedAt = al_get_time();
+    if (!waitForMore) writeNow();
+}
+
+void toggleFullscreen()
+{
+    const bool on = !gSystem->isFullscreen();
+    if (!gSystem->setFullscreen(on)) return;
+    state.saved.fullscreen = on;
+    changed(false);
+    writeLog(on ? "Fullscreen" : "Windowed", 0);
+}
+
+void toggleSound()
+{
+    const bool on = gSoundMusic->isMuted();
+    gSoundMusic->setMuted(!on);
+    state.saved.sound = on;
+    changed(false);
+    writeLog(on ? "Sound on" : "Sound off", 0);
+}
+
+void resized()
+{
+    al_acknowledge_resize(gSystem->display);
+    gSystem->fitToWindow();
+    // A paused game's still frame, too, is drawn again at the new size.
+    gSystem->redraw = true;
+    if (gSystem->isFullscreen()) return;
+    // The window's own size is what a later windowed start opens at.
+    const int width = al_get_display_width(gSystem->display);
+    const int height = al_get_display_height(gSystem->display);
+    if (width == state.saved.windowWidth && height == state.saved.windowHeight) return;
+    state.saved.windowWidth = width;
+    state.saved.windowHeight = height;
+    changed(true);
+}
+
+bool isAlt(int keycode)
+{
+    return keycode == ALLEGRO_KEY_ALT || keycode == ALLEGRO_KEY_ALTGR;
+}
+
+}  // namespace
+
+void prepareScreen(const CommandLine& options)
+{
+    state = ScreenState();
+    state.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const SettingsRead read = readSettings(state.path);
+    state.readProblem = read.problem;
+    state.saved = read.settings;
+    gSystem->startWidth = read.settings.windowWidth;
+    gSystem->startHeight = read.settings.windowHeight;
+    gSystem->startFullscreen =
+        options.fullscreen >= 0 ? options.fullscreen == 1 : read.settings.fullscreen;
+}
+
+void reportSettings()
+{
+    if (!state.readProblem.empty()) writeLog(state.readProblem.c_str(), 0);
+}
+
+void applySoundSetting()
+{
+    if (!state.saved.sound) gSoundMusic->setMuted(true);
+}
+
+bool handleWindowEvent(const ALLEGRO_EVENT& event)
+{
+    switch (event.type) {
+    case ALLEGRO_EVENT_KEY_DOWN: {
+        const int key = event.keyboard.keycode;
+        if (isAlt(key)) state.altHeld = true;
+        const bool enter = key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER;
+        if (key == ALLEGRO_KEY_F11 || (enter && state.altHeld)) {
+            toggleFullscreen();
+            return true;
+        }
+        if (key == ALLEGRO_KEY_M) {
+            toggleSound();
+            return true;
+        }
+        return false;
+    }
+    case ALLEGRO_EVENT_KEY_UP:
+        if (isAlt(event.keyboard.keycode)) state.altHeld = false;
+        return false;
+    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: state.altHeld = false; return false;
+    case ALLEGRO_EVENT_DISPLAY_RESIZE: resized(); return true;
+    case ALLEGRO_EVENT_TIMER:
+        if (state.pending && al_get_time() - state.changedAt >= SETTINGS_WRITE_DELAY) writeNow();
+        return false;
+    default: return false;
+    }
+}
+
+void saveScreenSettings()
+{
+    if (state.pending) writeNow();
+}

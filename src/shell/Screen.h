@@ -1,0 +1,26 @@
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include "shell/CommandLine.h"
+
+// The window's own controls, the same on the start screen and in play, and the settings that
+// remember them between runs.
+
+// Reads the settings file and sets up the window gSystem is about to open: its size and
+// whether it fills the screen (the command line's choice, when given, for this run only).
+void prepareScreen(const CommandLine& options);
+// What was wrong with the settings file, if anything: one line of the log, written once the
+// log has begun with the start-up's own lines.
+void reportSettings();
+// Once the sound exists: on or off as remembered.
+void applySoundSetting();
+
+// F11 and Alt+Enter switch fullscreen, M switches all sound off and on, a resized window is
+// acknowledged and the picture fitted to it. True when the event was one of these and is done
+// with; every other event (timer ticks too, which write settings changed a moment ago) goes
+// on to the loop's own handling.
+bool handleWindowEvent(const ALLEGRO_EVENT& event);
+
+// Writes settings still waiting to be written (at shut-down).
+void saveScreenSettings();

@@ -1,0 +1,271 @@
+// The real game in a virtual screen under a real window manager (openbox): fullscreen and back,
+// a window that fits a small screen, a window resized by the player, and the settings that
+// carry these into the next start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "shell/PictureFit.h"
+#include "shell/Settings.h"
+#include "support/GameRunner.h"
+#include "support/PictureFile.h"
+#include "support/WorldFixtures.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+constexpr double kStartSeconds = 20;
+constexpr double kTitleFadeSeconds = 4.5;  // the title fades in over 200 ticks
+constexpr double kSettleSeconds = 1.5;     // the window manager's answer and a few frames
+
+PictureFile screenshot(GameProcess& game, const std::string& name)
+{
+    const std::string folder = std::string(SANTA_BINARY_DIR) + "/shots";
+    fs::create_directories(folder);
+    const std::string path = folder + "/" + name + ".png";
+    if (!game.screenshot(path)) return {};
+    return loadPictureFile(path);
+}
+
+// Pixels near a colour in a rectangle of the game's 1280 x 720 picture, found where the window
+// shows it on the screen.
+int pixelsNear(const PictureFile& shot, const WindowBox& box, int x0, int y0, int x1, int y1,
+               int r, int g, int b, int tolerance = 40)
+{
+    const PictureFit fit = fitPicture(box.width, box.height);
+    auto sx = [&](int x) { return box.x + fit.x + x * fit.width / 1280; };
+    auto sy = [&](int y) { return box.y + fit.y + y * fit.height / 720; };
+    int hits = 0;
+    for (int y = std::max(sy(y0), 0); y < std::min(sy(y1), shot.height); ++y)
+        for (int x = std::max(sx(x0), 0); x < std::min(sx(x1), shot.width); ++x) {
+            const uint8_t* c = shot.at(x, y);
+            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance &&
+                std::abs(c[2] - b) <= tolerance)
+                ++hits;
+        }
+    return hits;
+}
+
+// The brightest pixel in a band of the screen (the bars must be black).
+int brightestIn(const PictureFile& shot, int x0, int y0, int x1, int y1)
+{
+    int most = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) most = std::max(most, static_cast<int>(shot.luminance(x, y)));
+    return most;
+}
+
+// Bright pixels in a rectangle of the picture, found where the window shows it.
+int brightIn(const PictureFile& shot, const WindowBox& box, int x0, int y0, int x1, int y1)
+{
+    const PictureFit fit = fitPicture(box.width, box.height);
+    int hits = 0;
+    for (int y = box.y + fit.y + y0 * fit.height / 720; y < box.y + fit.y + y1 * fit.height / 720; ++y)
+        for (int x = box.x + fit.x + x0 * fit.width / 1280; x < box.x + fit.x + x1 * fit.width / 1280; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.luminance(x, y) > 60) ++hits;
+    return hits;
+}
+
+// The title's "Play" marked in the menu, seen where the picture is on the screen.
+int playHighlight(const PictureFile& shot, const WindowBox& box)
+{
+    return pixelsNear(shot, box, 540, 375, 740, 420, 255, 250, 100);
+}
+
+// The title once its fade-in is over and Play is marked (a slow first second at a large size
+// may take the fade-in longer): the last screenshot when it never is.
+PictureFile titleShown(GameProcess& game, const WindowBox& box, const std::string& name)
+{
+    PictureFile shot;
+    for (const double until = nowSeconds() + 10; nowSeconds() < until;) {
+        shot = screenshot(game, name);
+        if (shot.loaded() && playHighlight(shot, box) > 200) break;
+        sleepSeconds(0.5);
+    }
+    return shot;
+}
+
+Settings settingsIn(const std::string& folder)
+{
+    initAllegroWithoutDisplay();
+    return readSettings(folder + "/config/silent-santa/settings.ini").settings;
+}
+
+std::string boxText(const WindowBox& b)
+{
+    return std::to_string(b.width) + " x " + std::to_string(b.height) + " at " +
+           std::to_string(b.x) + ", " + std::to_string(b.y);
+}
+
+WindowBox waitForWindow(GameProcess& game, int width, int height, double seconds)
+{
+    const double deadline = nowSeconds() + seconds;
+    WindowBox box = game.window();
+    while (nowSeconds() < deadline && !(box.width == width && box.height == height)) {
+        sleepSeconds(0.1);
+        box = game.window();
+    }
+    return box;
+}
+
+TEST(GameWindow, F11FillsA1920x1080ScreenAndTheNextStartRemembersIt)
+{
+    const std::string folder = makeRunFolder("fullscreen");
+    ASSERT_FALSE(folder.empty());
+    PrivateDisplay screen(1920, 1080, true);
+    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    {
+        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        sleepSeconds(kTitleFadeSeconds);
+        EXPECT_EQ(game.windowTitle(), "Silent Santa");
+        const WindowBox window = game.window();
+        EXPECT_EQ(boxText(window), boxText({window.x, window.y, 1280, 720, true}));
+
+        game.key("F11");
+        const WindowBox full = waitForWindow(game, 1920, 1080, 5);
+        EXPECT_EQ(boxText(full), "1920 x 1080 at 0, 0");
+        sleepSeconds(kSettleSeconds);
+        const PictureFile shot = screenshot(game, "window_1920x1080_fullscreen");
+        ASSERT_TRUE(shot.loaded());
+        EXPECT_GT(playHighlight(shot, full), 200) << "the menu is not where the scaled picture puts it";
+        // The title picture spans the scaled picture, to its right end.
+        EXPECT_GT(brightIn(shot, full, 1000, 175, 1147, 319), 500) << "the title is not scaled";
+        EXPECT_TRUE(settingsIn(folder).fullscreen) << "F11 was not remembered";
+
+        game.key("m");
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Sound off", 5));
+        EXPECT_FALSE(settingsIn(folder).sound);
+        ASSERT_TRUE(game.closeWindow());
+        EXPECT_EQ(game.wait(10).status, 0);
+    }
+    {
+        // The next start opens fullscreen, and silent.
+        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        const WindowBox full = waitForWindow(game, 1920, 1080, 5);
+        EXPECT_EQ(boxText(full), "1920 x 1080 at 0, 0");
+        const PictureFile shot = titleShown(game, full, "window_1920x1080_restarted");
+        EXPECT_GT(playHighlight(shot, full), 200);
+
+        // Alt+Enter goes back to the window it was.
+        game.key("alt+Return");
+        const WindowBox window = waitForWindow(game, 1280, 720, 5);
+        EXPECT_EQ(window.width, 1280);
+        EXPECT_EQ(window.height, 720);
+        sleepSeconds(kSettleSeconds);
+        EXPECT_FALSE(settingsIn(folder).fullscreen);
+        EXPECT_FALSE(settingsIn(folder).sound) << "sound stays as it was left";
+        ASSERT_TRUE(game.closeWindow());
+        EXPECT_EQ(game.wait(10).status, 0);
+    }
+    {
+        // --fullscreen is for one run: the file keeps the window.
+        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name(), "./silent-santa", "",
+                         {"--fullscreen"});
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        EXPECT_EQ(boxText(waitForWindow(game, 1920, 1080, 5)), "1920 x 1080 at 0, 0");
+        sleepSeconds(kSettleSeconds);
+        ASSERT_TRUE(game.closeWindow());
+        EXPECT_EQ(game.wait(10).status, 0);
+        EXPECT_FALSE(settingsIn(folder).fullscreen);
+    }
+    if (!HasFailure()) removeFolder(folder);
+}
+
+TEST(GameWindow, AStartOnA1024x600ScreenFits)
+{
+    const std::string folder = makeRunFolder("small-screen");
+    ASSERT_FALSE(folder.empty());
+    PrivateDisplay screen(1024, 600, true);
+    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+    sleepSeconds(kTitleFadeSeconds);
+    const WindowBox box = game.window();
+    ASSERT_TRUE(box.found);
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + box.width, 1024) << boxText(box);
+    EXPECT_LE(box.y + box.height, 600) << boxText(box);
+    EXPECT_LE(std::abs(box.width * 9 - box.height * 16), 16) << "not the game's shape: " << boxText(box);
+    EXPECT_GE(box.width, 900) << "far smaller than the screen allows: " << boxText(box);
+
+    game.key("space");  // Play
+    sleepSeconds(4.5);  // the level fades in
+    const PictureFile play = screenshot(game, "window_1024x600_start");
+    ASSERT_TRUE(play.loaded());
+    EXPECT_GT(pixelsNear(play, box, 1116, 30, 1166, 66, 255, 255, 255), 10) << "no lives counter";
+    EXPECT_GT(pixelsNear(play, box, 1234, 30, 1280, 66, 255, 255, 255), 10) << "no fish counter";
+    EXPECT_GT(pixelsNear(play, box, 30, 30, 120, 60, 255, 255, 255), 10) << "no radar label";
+    ASSERT_TRUE(game.closeWindow());
+    EXPECT_EQ(game.wait(10).status, 0);
+    if (!HasFailure()) removeFolder(folder);
+}
+
+TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
+{
+    const std::string folder = makeRunFolder("resize");
+    ASSERT_FALSE(folder.empty());
+    PrivateDisplay screen(1920, 1080, true);
+    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    {
+        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        sleepSeconds(kTitleFadeSeconds);
+
+        struct Size {
+            int width, height;
+            const char* shot;
+        };
+        // Smaller, wider than the picture, and taller.
+        for (const Size size : {Size{800, 450, "window_800x450"}, Size{1000, 450, "window_1000x450"},
+                                Size{1280, 1000, "window_1280x1000"}}) {
+            SCOPED_TRACE(size.shot);
+            ASSERT_TRUE(game.resizeWindow(size.width, size.height));
+            const WindowBox box = waitForWindow(game, size.width, size.height, 5);
+            ASSERT_EQ(box.width, size.width) << boxText(box);
+            ASSERT_EQ(box.height, size.height) << boxText(box);
+            sleepSeconds(kSettleSeconds);
+            const PictureFile shot = screenshot(game, size.shot);
+            ASSERT_TRUE(shot.loaded());
+            EXPECT_GT(playHighlight(shot, box), 40) << "the menu is not where the scaled picture puts it";
+            const PictureFit fit = fitPicture(box.width, box.height);
+            if (fit.x > 2) {
+                EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + fit.x - 1, box.y + box.height), 8)
+                    << "the bar at the left is not black";
+                EXPECT_LT(brightestIn(shot, box.x + fit.x + fit.width + 1, box.y, box.x + box.width,
+                                      box.y + box.height), 8);
+            }
+            if (fit.y > 2) {
+                EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + box.width, box.y + fit.y - 1), 8)
+                    << "the bar at the top is not black";
+                EXPECT_LT(brightestIn(shot, box.x, box.y + fit.y + fit.height + 1, box.x + box.width,
+                                      box.y + box.height), 8);
+            }
+        }
+        sleepSeconds(kSettleSeconds);
+        const Settings saved = settingsIn(folder);
+        EXPECT_EQ(saved.windowWidth, 1280);
+        EXPECT_EQ(saved.windowHeight, 1000);
+        ASSERT_TRUE(game.closeWindow());
+        EXPECT_EQ(game.wait(10).status, 0);
+    }
+    {
+        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        const WindowBox box = waitForWindow(game, 1280, 1000, 5);
+        EXPECT_EQ(boxText(box), boxText({box.x, box.y, 1280, 1000, true})) << "the size was not remembered";
+        sleepSeconds(kSettleSeconds);
+        ASSERT_TRUE(game.closeWindow());
+        EXPECT_EQ(game.wait(10).status, 0);
+    }
+    if (!HasFailure()) removeFolder(folder);
+}
+
+}  // namespace
