@@ -98,7 +98,8 @@ void _SnowflakeSystem::update(_Map* map)
 
     if (al_get_timer_count(timerChange) > 0) {
         al_set_timer_speed(timerChange, randomWeatherSeconds());
-        targetCount = targetCount <= HEAVY_SNOW_FLAKES - 1 ? HEAVY_SNOW_FLAKES : LIGHT_SNOW_FLAKES;
+        targetCount =
+            targetCount <= HEAVY_SNOW_FLAKES - 1 ? HEAVY_SNOW_FLAKES : LIGHT_SNOW_FLAKES;
         al_set_timer_count(timerChange, 0);
     }
 

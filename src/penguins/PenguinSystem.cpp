@@ -54,8 +54,8 @@ _PenguinSystem::~_PenguinSystem()
 
 namespace {
 
-// Patrol of each spawn code CELL_PENGUIN_FIRST to CELL_PENGUIN_LAST: end offset in cells from the spawn cell, and the time
-// in ticks the penguin stands at each end.
+// Patrol of each spawn code CELL_PENGUIN_FIRST to CELL_PENGUIN_LAST: end offset in cells from
+// the spawn cell, and the time in ticks the penguin stands at each end.
 struct Patrol {
     int columns;
     int rows;

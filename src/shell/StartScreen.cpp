@@ -5,11 +5,9 @@
 #include "effects/SnowflakeSystem.h"
 #include "input/Controls.h"
 #include "platform/Present.h"
-#include "platform/StopSignal.h"
 #include "santa/Santa.h"
+#include "shell/EventPump.h"
 #include "shell/Globals.h"
-#include "shell/Screen.h"
-#include "shell/StaleTicks.h"
 #include "shell/System.h"
 
 namespace {
@@ -94,14 +92,10 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
 
 bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
 {
-    if (handleWindowEvent(event)) return false;
     // The pad chooses as the keys do: its events come back as key events.
-    if (isControlEvent(event)) {
-        for (const ALLEGRO_EVENT& key : controlKeys(event))
-            if (handleOneEvent(key, result)) return true;
-        return false;
-    }
-    return handleOneEvent(event, result);
+    return dispatchEvent(event, [result](const ALLEGRO_EVENT& key) {
+        return handleOneEvent(key, result);
+    });
 }
 
 void drawStartScreen()
@@ -147,18 +141,10 @@ int runStartScreen()
     enterStartScreen();
 
     int result = -1;
+    auto handle = [&result](const ALLEGRO_EVENT& event) { return handleOneEvent(event, &result); };
     while (gSystem->running) {
-        if (stopRequested()) {
-            gSystem->running = false;
-            break;
-        }
-        ALLEGRO_EVENT event;
-        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f) && !dropStaleTick(event)) {
-            if (startScreenHandleEvent(event, &result)) return result;
-        }
-        if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue)) {
-            composeStartScreenFrame();
-        }
+        if (stopSignalled()) break;
+        if (pumpEvents(handle, composeStartScreenFrame)) return result;
     }
     return result;
 }

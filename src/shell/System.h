@@ -88,6 +88,7 @@ public:
 
 // The flags value of drawShadowText and drawOutlinedText that centres the text on x.
 constexpr float TEXT_CENTRED = ALLEGRO_ALIGN_CENTRE;
+
 // The window's title.
 constexpr const char* WINDOW_TITLE = "Silent Santa";
 
