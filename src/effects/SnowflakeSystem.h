@@ -21,6 +21,10 @@ public:
     bool weatherHeld = false;
     bool shiftWasRunning = false;
     bool changeWasRunning = false;
+    // The part of the sprite's 16 x 15 flake that is not wholly transparent (found on
+    // loading): only it is drawn, scaled as the whole flake would be. Same picture, about a
+    // third fewer pixels for the renderer in heavy snow.
+    float drawnX = 0, drawnY = 0, drawnWidth = 0, drawnHeight = 0;
 
     _SnowflakeSystem();
     virtual ~_SnowflakeSystem();
@@ -31,5 +35,6 @@ public:
     void holdWeather();
     void releaseWeather();
     void draw();
+    void findDrawnPart();
     int count() const { return static_cast<int>(flakes.size()); }
 };
