@@ -6,9 +6,10 @@
 //
 //   snow:   the whole 16 x 15 flake picture scaled (before) / only its non-transparent part
 //   dim:    the black sheet imgBuffer2 tinted by the level (before) / a filled black rectangle
-//   light:  the lit copy as it is / the same copy with the plain program (what the lighting
-//           arithmetic costs) / lighting programs with fewer light slots (what fewer slots
-//           would save; their pictures are not the game's and are not compared)
+//   light:  the lit copy with all 12 light slots (before) / with the fewest the frame needs
+//           (now) / the same copy with the plain program (what the lighting arithmetic
+//           costs) / lighting programs with 4 and 8 slots, and a uniform test around groups
+//           (costs only: their pictures are not compared)
 //
 // Run from the run folder:  frame_cuts_bench [rounds] [passes a round]   (default 15, 10)
 #include <allegro5/allegro.h>
@@ -66,7 +67,7 @@ void litWorld()
 {
     gSystem->targetBackbuffer();
     presentDrawToWindow();
-    gShaderSystem->use(SHADER_LIGHTS);
+    gShaderSystem->useForLightPass();
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
 }
@@ -244,6 +245,17 @@ int main(int argc, char** argv)
     std::printf("| pass | pixels differing | most levels | pixels the pass changes |\n|---|---|---|---|\n");
     compare("snow", snowBefore, [] { gSnowflakeSystem->draw(); });
     compare("dim 0.5", dimBefore, dimAfter);
+    compare("lit copy", [] {
+        gShaderSystem->use(SHADER_LIGHTS);
+        gSystem->drawImgBuffer();
+        gShaderSystem->useNoShader();
+    }, [] {
+        gShaderSystem->useForLightPass();
+        gSystem->drawImgBuffer();
+        gShaderSystem->useNoShader();
+    });
+    std::printf("(the lit copy: %d lights reach the window, %d groups of 4 slots)\n",
+                gShaderSystem->lightsReachingWindow(), gShaderSystem->lightGroupsNeeded());
     if (std::getenv("CUTS_SHOW")) return 0;
 
     std::vector<Side> snow = {{"whole flake picture (before)", snowBefore, {}, {}},
@@ -265,7 +277,8 @@ int main(int argc, char** argv)
         };
     };
     std::vector<Side> light = {
-        {"lit copy, 12 slots (the game's)", copyWith(gShaderSystem->shaderLights), {}, {}},
+        {"lit copy, 12 slots (before)", copyWith(gShaderSystem->shaderLights), {}, {}},
+        {"lit copy, the fewest slots the frame needs (now)", copyWith(gShaderSystem->lightPassProgram()), {}, {}},
         {"plain copy, no lighting", copyWith(gShaderSystem->shaderPlain), {}, {}},
         {"lighting, 4 slots", copyWith(one), {}, {}},
         {"lighting, 8 slots", copyWith(two), {}, {}},

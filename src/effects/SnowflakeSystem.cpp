@@ -171,12 +171,17 @@ void _SnowflakeSystem::findDrawnPart()
 void _SnowflakeSystem::draw()
 {
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-    if (drawnWidth <= 0) return;
+    if (trimFlakes && drawnWidth <= 0) return;
     al_hold_bitmap_drawing(true);
     for (const _Snowflake* flake : flakes) {
         if (flake->x > 0 && flake->x < WINDOW_WIDTH && flake->y > 0 && flake->y < WINDOW_HEIGHT) {
-            // The flake's w x w square, less the transparent border of its picture.
             const float edge = 2 * flake->size + sizeBonus;
+            if (!trimFlakes) {
+                al_draw_scaled_bitmap(sprite, 0, 0, FLAKE_PICTURE_WIDTH, FLAKE_PICTURE_HEIGHT,
+                                      flake->x, flake->y, edge, edge, 0);
+                continue;
+            }
+            // The flake's w x w square, less the transparent border of its picture.
             const float scaleX = edge / FLAKE_PICTURE_WIDTH;
             const float scaleY = edge / FLAKE_PICTURE_HEIGHT;
             al_draw_scaled_bitmap(sprite, drawnX, drawnY, drawnWidth, drawnHeight,

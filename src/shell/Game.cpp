@@ -56,6 +56,7 @@ void startUp()
     gShaderSystem->setTint(0.3f);
 
     gSnowflakeSystem = new _SnowflakeSystem();
+    gSnowflakeSystem->trimFlakes = al_get_display_option(gSystem->display, ALLEGRO_SAMPLE_BUFFERS) == 0;
     gSoundMusic = new _SoundMusic();
 
     gWindowDC = presentSurfaceFor(gSystem->display);
@@ -95,7 +96,7 @@ void drawFrame(void (*partDone)(const char* part))
 
     gSystem->targetBackbuffer();
     presentDrawToWindow();
-    gShaderSystem->use(SHADER_LIGHTS);
+    gShaderSystem->useForLightPass();
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
     done("light pass");
