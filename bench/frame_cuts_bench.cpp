@@ -147,24 +147,26 @@ void compare(const char* what, const std::function<void()>& before, const std::f
 }
 
 // A lighting program like the game's with only the first `groups` groups of four light slots,
-// or with every group after the first behind a test of a uniform.
+// or with all three and the last two behind a test of a uniform set to `groups`.
 ALLEGRO_SHADER* lightingVariant(int groups, bool uniformTest)
 {
     std::ifstream file("shader_lights.glsl");
     std::stringstream text;
     text << file.rdbuf();
     std::string source = text.str();
-    const std::string all = "    SLOTS(0)\n    SLOTS(1)\n    SLOTS(2)\n";
-    const size_t at = source.find(all);
-    if (at == std::string::npos) return nullptr;
-    std::string slots;
     if (uniformTest) {
-        slots = "    SLOTS(0)\n    if (lightGroups > 1) { SLOTS(1) }\n    if (lightGroups > 2) { SLOTS(2) }\n";
+        for (int g : {1, 2}) {
+            const std::string block = "#if LIGHT_GROUPS > " + std::to_string(g) + "\n    SLOTS(" +
+                                      std::to_string(g) + ")\n#endif\n";
+            const size_t at = source.find(block);
+            if (at == std::string::npos) return nullptr;
+            source.replace(at, block.size(), "    if (lightGroups > " + std::to_string(g) + ") { SLOTS(" +
+                                                 std::to_string(g) + ") }\n");
+        }
+        source.insert(source.find("in vec4 varying_color;"), "uniform int lightGroups;\n");
     } else {
-        for (int g = 0; g < groups; ++g) slots += "    SLOTS(" + std::to_string(g) + ")\n";
+        source.insert(source.find('\n') + 1, "#define LIGHT_GROUPS " + std::to_string(groups) + "\n");
     }
-    source.replace(at, all.size(), slots);
-    if (uniformTest) source.insert(source.find("in vec4 varying_color;"), "uniform int lightGroups;\n");
     ALLEGRO_SHADER* shader = al_create_shader(ALLEGRO_SHADER_GLSL);
     if (!al_attach_shader_source_file(shader, ALLEGRO_VERTEX_SHADER, "shader_vertex.glsl") ||
         !al_attach_shader_source(shader, ALLEGRO_PIXEL_SHADER, source.c_str()) || !al_build_shader(shader)) {
@@ -257,6 +259,7 @@ int main(int argc, char** argv)
     std::printf("(the lit copy: %d lights reach the window, %d groups of 4 slots)\n",
                 gShaderSystem->lightsReachingWindow(), gShaderSystem->lightGroupsNeeded());
     if (std::getenv("CUTS_SHOW")) return 0;
+    if (std::getenv("CUTS_SHOW")) return 0;
 
     std::vector<Side> snow = {{"whole flake picture (before)", snowBefore, {}, {}},
                               {"non-transparent part (now)", [] { gSnowflakeSystem->draw(); }, {}, {}}};
@@ -266,6 +269,22 @@ int main(int argc, char** argv)
                              {"filled rectangle (now)", dimAfter, {}, {}}};
     measure("Full-window dim", dim, rounds, passes);
 
+    // The lit copy where fewer lights reach the window: Santa near the level's top left.
+    game.placeSantaAtWorld(400, 360);
+    game.ticks(2);
+    drawFrame();
+    std::printf("\nLit copy with Santa at world 400,360: %d lights reach the window, %d groups of 4 slots\n",
+                gShaderSystem->lightsReachingWindow(), gShaderSystem->lightGroupsNeeded());
+    std::printf("| pass | pixels differing | most levels | pixels the pass changes |\n|---|---|---|---|\n");
+    compare("lit copy, 12 slots / the fewest", [] {
+        gShaderSystem->use(SHADER_LIGHTS);
+        gSystem->drawImgBuffer();
+        gShaderSystem->useNoShader();
+    }, [] {
+        gShaderSystem->useForLightPass();
+        gSystem->drawImgBuffer();
+        gShaderSystem->useNoShader();
+    });
     ALLEGRO_SHADER* one = lightingVariant(1, false);
     ALLEGRO_SHADER* two = lightingVariant(2, false);
     ALLEGRO_SHADER* tested = lightingVariant(1, true);
@@ -282,7 +301,7 @@ int main(int argc, char** argv)
         {"plain copy, no lighting", copyWith(gShaderSystem->shaderPlain), {}, {}},
         {"lighting, 4 slots", copyWith(one), {}, {}},
         {"lighting, 8 slots", copyWith(two), {}, {}},
-        {"lighting, 12 slots, groups 2 and 3 behind a uniform test (set to 1)", copyWith(tested), {}, {}},
+        {"lighting, 12 slots, groups 2 and 3 behind a uniform test set to 1", copyWith(tested), {}, {}},
     };
     measure("Light pass (the world copied to the window)", light, rounds, passes);
     for (ALLEGRO_SHADER* s : {one, two, tested}) al_destroy_shader(s);

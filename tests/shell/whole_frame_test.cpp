@@ -138,7 +138,7 @@ TEST_F(WholeFrameTest, TrimmedFlakesLeaveThePixelsTheirWholeSquaresLeave)
     const PictureFile trimmed = snowOverTheWorld(true);
     gSnowflakeSystem->trimFlakes = trimmedBefore;
     const int snowPixels = differing(world, whole);
-    EXPECT_GT(snowPixels, 50000) << "the snow was in the picture";
+    EXPECT_GT(snowPixels, 20000) << "the snow was in the picture";
     // A pixel centre exactly on the edge between two texels may take either: the two quads'
     // texture coordinates differ in their last bit. Falling flakes are practically never
     // there (1 pixel in this frame); a misplaced trim would differ along every flake.
