@@ -59,6 +59,8 @@ void startUp(const CommandLine& options)
     gShaderSystem->setTint(0.3f);
 
     gSnowflakeSystem = new _SnowflakeSystem();
+    gSnowflakeSystem->trimFlakes =
+        al_get_display_option(gSystem->display, ALLEGRO_SAMPLE_BUFFERS) == 0;
     gSoundMusic = new _SoundMusic();
     applySoundSetting();
 
@@ -98,7 +100,7 @@ void drawFrame(void (*partDone)(const char* part))
     done("characters and overlays");
 
     gSystem->targetWindowPicture();
-    gShaderSystem->use(SHADER_LIGHTS);
+    gShaderSystem->useForLightPass();
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
     done("light pass");
