@@ -13,6 +13,12 @@ flat in vec4 lightG[3];
 flat in vec4 lightB[3];
 flat in vec4 ambient;
 
+// The game also builds this stage with fewer groups of four slots, for frames with fewer
+// lights in the window: the group left out would add nothing there.
+#ifndef LIGHT_GROUPS
+#define LIGHT_GROUPS 3
+#endif
+
 #define SLOTS(j) \
     t = max(lightU[j] - r2, 0.0); \
     t *= t; \
@@ -24,8 +30,12 @@ void main()
     vec3 sum = vec3(0.0);
     vec4 t;
     SLOTS(0)
+#if LIGHT_GROUPS > 1
     SLOTS(1)
+#endif
+#if LIGHT_GROUPS > 2
     SLOTS(2)
+#endif
     // Light short of blue glows warm, like a flame behind glass: the lamps' pale yellow turns
     // to a golden pool and red light deepens; white light (Santa, penguins) stays white.
     sum += vec3(2.2, 0.5, -3.0) * max(0.5 * (sum.r + sum.g) - sum.b, 0.0);

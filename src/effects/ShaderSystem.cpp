@@ -1,6 +1,10 @@
 #include "effects/ShaderSystem.h"
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "core/Log.h"
 #include "effects/SnowflakeSystem.h"
@@ -43,6 +47,23 @@ void main()
 }
 )";
 
+// As the vertex stage decides which lights take a slot (shader_vertex.glsl).
+constexpr float REACH_PER_POWER = 1.3f;
+constexpr float HALF_WINDOW_X = 640, HALF_WINDOW_Y = 360;
+constexpr int SLOTS_PER_GROUP = 4;
+constexpr int LIGHT_GROUPS = 3;
+constexpr int FEWER_LIGHT_GROUPS = 2;
+// Counted generously: a light the CPU's arithmetic puts a hair outside the window while the
+// renderer's puts it inside must still find a slot.
+constexpr float REACH_MARGIN = 1;
+
+int lightIndexOf(const char* name)
+{
+    int index = -1;
+    if (std::sscanf(name, "%*[^[][%d]", &index) != 1) return -1;
+    return index >= 0 && index < LIGHT_COUNT ? index : -1;
+}
+
 const LightCell* lightCellFor(int code)
 {
     for (const LightCell& cell : kLightCells)
@@ -58,6 +79,8 @@ _ShaderSystem::~_ShaderSystem()
     if (shaderLights) al_destroy_shader(shaderLights);
     if (shaderClear) al_destroy_shader(shaderClear);
     if (shaderPlain) al_destroy_shader(shaderPlain);
+    if (shaderLightsFewer) al_destroy_shader(shaderLightsFewer);
+    shaderLightsFewer = nullptr;
     shaderLights = nullptr;
     shaderClear = nullptr;
     shaderPlain = nullptr;
@@ -90,6 +113,8 @@ void _ShaderSystem::init()
         writeLog("Error attaching shaderPlain...", FATAL_SHADER_ATTACH);
     if (!al_build_shader(shaderPlain)) writeLog("Error building shaderPlain...", FATAL_SHADER_BUILD);
 
+    buildFewerSlotProgram();
+
     for (int i = 0; i < LIGHT_COUNT; ++i) {
         std::snprintf(aliveNames[i], sizeof aliveNames[i], "lightAlive[%i]", i);
         std::snprintf(xNames[i], sizeof xNames[i], "lightX[%i]", i);
@@ -97,6 +122,67 @@ void _ShaderSystem::init()
         std::snprintf(diffuseNames[i], sizeof diffuseNames[i], "lightDiffuse[%i]", i);
         std::snprintf(powerNames[i], sizeof powerNames[i], "lightPower[%i]", i);
     }
+}
+
+void _ShaderSystem::buildFewerSlotProgram()
+{
+    // The same source as shaderLights, which has just been built from it, with fewer groups.
+    std::ifstream file("shader_lights.glsl");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const size_t firstLineEnd = source.find('\n');
+    if (!file || firstLineEnd == std::string::npos) return;
+    source.insert(firstLineEnd + 1, "#define LIGHT_GROUPS " + std::to_string(FEWER_LIGHT_GROUPS) + "\n");
+    ALLEGRO_SHADER* program = al_create_shader(ALLEGRO_SHADER_GLSL);
+    if (!program) return;
+    if (al_attach_shader_source_file(program, ALLEGRO_VERTEX_SHADER, "shader_vertex.glsl") &&
+        al_attach_shader_source(program, ALLEGRO_PIXEL_SHADER, source.c_str()) && al_build_shader(program)) {
+        shaderLightsFewer = program;
+        return;
+    }
+    al_destroy_shader(program);
+}
+
+template <class Write> void _ShaderSystem::toLightPrograms(Write write)
+{
+    if (shaderLightsFewer) {
+        al_use_shader(shaderLightsFewer);
+        write();
+    }
+    al_use_shader(shaderLights);
+    write();
+}
+
+int _ShaderSystem::lightsReachingWindow() const
+{
+    int count = 0;
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
+        if (!lightOn[i]) continue;
+        const float reach = std::fmax(lightPowerOf[i], 1.0f) * REACH_PER_POWER;
+        const float outX = std::fmax(std::fabs(lightAtX[i] - HALF_WINDOW_X) - HALF_WINDOW_X, 0.0f);
+        const float outY = std::fmax(std::fabs(lightAtY[i] - HALF_WINDOW_Y) - HALF_WINDOW_Y, 0.0f);
+        if (std::sqrt(outX * outX + outY * outY) < reach + REACH_MARGIN) ++count;
+    }
+    return count;
+}
+
+int _ShaderSystem::lightGroupsNeeded() const
+{
+    const int groups = (lightsReachingWindow() + SLOTS_PER_GROUP - 1) / SLOTS_PER_GROUP;
+    return groups < 1 ? 1 : groups > LIGHT_GROUPS ? LIGHT_GROUPS : groups;
+}
+
+ALLEGRO_SHADER* _ShaderSystem::lightPassProgram() const
+{
+    if (shaderLightsFewer && lightGroupsNeeded() <= FEWER_LIGHT_GROUPS) return shaderLightsFewer;
+    return shaderLights;
+}
+
+void _ShaderSystem::useForLightPass()
+{
+    al_use_shader(lightPassProgram());
+    lightsSelected = false;
 }
 
 void _ShaderSystem::setupMapLights(_Map* map)
@@ -115,16 +201,23 @@ void _ShaderSystem::setupMapLights(_Map* map)
             lightColor[0] = cell->r;
             lightColor[1] = cell->g;
             lightColor[2] = cell->b;
-            al_set_shader_bool(aliveNames[next], true);
-            al_set_shader_float(xNames[next], worldX);
-            al_set_shader_float(yNames[next], worldY);
-            al_set_shader_float_vector(diffuseNames[next], 3, lightColor, 1);
-            al_set_shader_float(powerNames[next], MAP_LIGHT_POWER);
+            toLightPrograms([&] {
+                al_set_shader_bool(aliveNames[next], true);
+                al_set_shader_float(xNames[next], worldX);
+                al_set_shader_float(yNames[next], worldY);
+                al_set_shader_float_vector(diffuseNames[next], 3, lightColor, 1);
+                al_set_shader_float(powerNames[next], MAP_LIGHT_POWER);
+            });
+            lightOn[next] = true;
+            lightAtX[next] = worldX;
+            lightAtY[next] = worldY;
+            lightPowerOf[next] = MAP_LIGHT_POWER;
             mapLightX[next] = worldX;
             mapLightY[next] = worldY;
             ++next;
         }
     }
+    lightsSelected = true;
 }
 
 void _ShaderSystem::setupPenguinLights(_PenguinSystem* penguins)
@@ -132,9 +225,16 @@ void _ShaderSystem::setupPenguinLights(_PenguinSystem* penguins)
     al_use_shader(shaderLights);
     lightColor[0] = lightColor[1] = lightColor[2] = 1.0f;
     for (_Penguin* penguin : penguins->penguins) {
-        al_set_shader_float(penguin->lightPowerName, PENGUIN_LIGHT_POWER);
-        al_set_shader_float_vector(penguin->lightDiffuseName, 3, lightColor, 1);
-        al_set_shader_bool(penguin->lightAliveName, true);
+        toLightPrograms([&] {
+            al_set_shader_float(penguin->lightPowerName, PENGUIN_LIGHT_POWER);
+            al_set_shader_float_vector(penguin->lightDiffuseName, 3, lightColor, 1);
+            al_set_shader_bool(penguin->lightAliveName, true);
+        });
+        const int index = lightIndexOf(penguin->lightAliveName);
+        if (index >= 0) {
+            lightOn[index] = true;
+            lightPowerOf[index] = PENGUIN_LIGHT_POWER;
+        }
     }
     useNoShader();
 }
@@ -143,12 +243,18 @@ void _ShaderSystem::use(int which)
 {
     if (which == SHADER_LIGHTS) al_use_shader(shaderLights);
     else if (which == SHADER_CLEAR) al_use_shader(shaderClear);
+    else return;
+    lightsSelected = which == SHADER_LIGHTS;
 }
 
 void _ShaderSystem::enableLight(int index)
 {
     if (index < 0 || index >= LIGHT_COUNT) return;
     al_set_shader_bool(aliveNames[index], true);
+    // Only a light switched on in the lighting program is on in its fewer-slot copies.
+    if (!lightsSelected) return;
+    toLightPrograms([&] { al_set_shader_bool(aliveNames[index], true); });
+    lightOn[index] = true;
 }
 
 void _ShaderSystem::setTint(float value)
@@ -161,41 +267,50 @@ void _ShaderSystem::setTint(float value)
 void _ShaderSystem::setLight(int index, float x, float y, float power, float r, float g, float b)
 {
     if (index < 0 || index >= LIGHT_COUNT) return;
-    al_use_shader(shaderLights);
-    al_set_shader_float(xNames[index], x);
-    al_set_shader_float(yNames[index], y);
-    al_set_shader_float(powerNames[index], power);
     lightColor[0] = r;
     lightColor[1] = g;
     lightColor[2] = b;
-    al_set_shader_float_vector(diffuseNames[index], 3, lightColor, 1);
+    toLightPrograms([&] {
+        al_set_shader_float(xNames[index], x);
+        al_set_shader_float(yNames[index], y);
+        al_set_shader_float(powerNames[index], power);
+        al_set_shader_float_vector(diffuseNames[index], 3, lightColor, 1);
+    });
+    lightAtX[index] = x;
+    lightAtY[index] = y;
+    lightPowerOf[index] = power;
     useNoShader();
 }
 
 void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
 {
-    al_use_shader(shaderLights);
     for (int i = FIRST_MAP_LIGHT; i <= LAST_MAP_LIGHT; ++i) {
-        al_set_shader_float(xNames[i], mapLightX[i] - map->scrollX);
-        al_set_shader_float(yNames[i], mapLightY[i] - map->scrollY);
+        lightAtX[i] = mapLightX[i] - map->scrollX;
+        lightAtY[i] = mapLightY[i] - map->scrollY;
     }
-    int index = PENGUIN_FIRST_LIGHT;
+    int last = PENGUIN_FIRST_LIGHT;
     for (_Penguin* penguin : penguins->penguins) {
         // More penguins than light slots would write past the table.
-        if (index >= LIGHT_COUNT) break;
-        al_set_shader_float(xNames[index], penguin->x + PENGUIN_LIGHT_X - map->scrollX);
-        al_set_shader_float(yNames[index], penguin->y + PENGUIN_LIGHT_Y - map->scrollY);
-        ++index;
+        if (last >= LIGHT_COUNT) break;
+        lightAtX[last] = penguin->x + PENGUIN_LIGHT_X - map->scrollX;
+        lightAtY[last] = penguin->y + PENGUIN_LIGHT_Y - map->scrollY;
+        ++last;
     }
+    toLightPrograms([&] {
+        for (int i = FIRST_MAP_LIGHT; i < last; ++i) {
+            if (i > LAST_MAP_LIGHT && i < PENGUIN_FIRST_LIGHT) continue;
+            al_set_shader_float(xNames[i], lightAtX[i]);
+            al_set_shader_float(yNames[i], lightAtY[i]);
+        }
+    });
     useNoShader();
 }
 
 void _ShaderSystem::setDaylight(int snowflakeCount)
 {
-    al_use_shader(shaderLights);
     const double daylight =
         3.0 - 3.0 * snowflakeCount / static_cast<double>(HEAVY_SNOW_FLAKES);
-    al_set_shader_float("daylight", static_cast<float>(daylight));
+    toLightPrograms([&] { al_set_shader_float("daylight", static_cast<float>(daylight)); });
     useNoShader();
 }
 
@@ -219,4 +334,5 @@ void _ShaderSystem::tickLights(float santaLightX, float santaLightY, _Map* map,
 void _ShaderSystem::useNoShader()
 {
     al_use_shader(shaderPlain);
+    lightsSelected = false;
 }

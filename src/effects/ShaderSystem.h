@@ -35,6 +35,18 @@ public:
     char powerNames[LIGHT_COUNT][255] = {};
     float mapLightX[LIGHT_COUNT] = {};
     float mapLightY[LIGHT_COUNT] = {};
+    // The lighting program built with two of its three groups of four light slots (null if it
+    // could not be built: shaderLights then does every frame). Every light uniform is written
+    // to it as to shaderLights. The shipped level has 5 to 12 lights in the window, 8 or
+    // fewer in most frames, and the group left out there, which would only add zeros, costs
+    // the software renderer a sixth of the lit copy.
+    ALLEGRO_SHADER* shaderLightsFewer = nullptr;
+    // What the programs were told of each light, to count those that reach the window.
+    bool lightOn[LIGHT_COUNT] = {};
+    float lightAtX[LIGHT_COUNT] = {};
+    float lightAtY[LIGHT_COUNT] = {};
+    float lightPowerOf[LIGHT_COUNT] = {};
+    bool lightsSelected = false;  // shaderLights was the last program this object selected
 
     _ShaderSystem() = default;
     virtual ~_ShaderSystem();
@@ -57,4 +69,18 @@ public:
                     int snowflakeCount);
     // No lighting or footprint program: the plain one (the library's own before init).
     void useNoShader();
+    // For the lit copy: the lighting program with the fewest slots that still holds every
+    // light reaching the window; the same pixels as shaderLights.
+    void useForLightPass();
+    // Lights on whose reach touches the window (counted with a pixel to spare), and the
+    // groups of four slots the lit copy needs for them (1 to 3; with 1 or 2 the 8-slot
+    // program draws it).
+    int lightsReachingWindow() const;
+    int lightGroupsNeeded() const;
+    ALLEGRO_SHADER* lightPassProgram() const;
+
+private:
+    // Runs write with each lighting program current in turn, shaderLights last.
+    template <class Write> void toLightPrograms(Write write);
+    void buildFewerSlotProgram();
 };

@@ -1,5 +1,6 @@
 #include "effects/SnowflakeSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/Log.h"
@@ -11,6 +12,10 @@ constexpr int START_FLAKES = 400;
 
 // New flakes start anywhere across a band wider than the window, so the drift carries
 // snow in from both sides.
+// The flake's picture: the top-left 16 x 15 pixels of the sprite.
+constexpr int FLAKE_PICTURE_WIDTH = 16;
+constexpr int FLAKE_PICTURE_HEIGHT = 15;
+
 float randomFlakeX() { return static_cast<float>(std::rand() % 2480 - 600); }
 float randomFlakeYAbove() { return static_cast<float>(std::rand() % 360 - 360); }
 // 15 to 29 seconds of one kind of weather.
@@ -22,6 +27,7 @@ _SnowflakeSystem::_SnowflakeSystem()
     targetCount = LIGHT_SNOW_FLAKES;
     sprite = al_load_bitmap("gfx/snowflake.png");
     if (!sprite) writeLog("Unable to load gfx/snowflake.png", FATAL_SNOWFLAKE_PICTURE);
+    findDrawnPart();
 
     timerShift = al_create_timer(1.0 / 240);
     timerChange = al_create_timer(randomWeatherSeconds());
@@ -125,14 +131,61 @@ void _SnowflakeSystem::releaseWeather()
     if (changeWasRunning) al_resume_timer(timerChange);
 }
 
+void _SnowflakeSystem::findDrawnPart()
+{
+    const int width = std::min(FLAKE_PICTURE_WIDTH, al_get_bitmap_width(sprite));
+    const int height = std::min(FLAKE_PICTURE_HEIGHT, al_get_bitmap_height(sprite));
+    int left = width, top = height, right = -1, bottom = -1;
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap_region(sprite, 0, 0, width, height, ALLEGRO_PIXEL_FORMAT_ABGR_8888,
+                              ALLEGRO_LOCK_READONLY);
+    if (!region) {
+        // Unreadable: the whole flake is drawn.
+        drawnX = drawnY = 0;
+        drawnWidth = FLAKE_PICTURE_WIDTH;
+        drawnHeight = FLAKE_PICTURE_HEIGHT;
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = static_cast<const unsigned char*>(region->data) + y * region->pitch;
+        for (int x = 0; x < width; ++x) {
+            if (row[4 * x + 3] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    al_unlock_bitmap(sprite);
+    if (right < 0) {
+        drawnX = drawnY = drawnWidth = drawnHeight = 0;  // nothing to draw
+        return;
+    }
+    drawnX = static_cast<float>(left);
+    drawnY = static_cast<float>(top);
+    drawnWidth = static_cast<float>(right - left + 1);
+    drawnHeight = static_cast<float>(bottom - top + 1);
+}
+
 void _SnowflakeSystem::draw()
 {
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    if (trimFlakes && drawnWidth <= 0) return;
     al_hold_bitmap_drawing(true);
     for (const _Snowflake* flake : flakes) {
         if (flake->x > 0 && flake->x < WINDOW_WIDTH && flake->y > 0 && flake->y < WINDOW_HEIGHT) {
             const float edge = 2 * flake->size + sizeBonus;
-            al_draw_scaled_bitmap(sprite, 0, 0, 16, 15, flake->x, flake->y, edge, edge, 0);
+            if (!trimFlakes) {
+                al_draw_scaled_bitmap(sprite, 0, 0, FLAKE_PICTURE_WIDTH, FLAKE_PICTURE_HEIGHT,
+                                      flake->x, flake->y, edge, edge, 0);
+                continue;
+            }
+            // The flake's w x w square, less the transparent border of its picture.
+            const float scaleX = edge / FLAKE_PICTURE_WIDTH;
+            const float scaleY = edge / FLAKE_PICTURE_HEIGHT;
+            al_draw_scaled_bitmap(sprite, drawnX, drawnY, drawnWidth, drawnHeight,
+                                  flake->x + drawnX * scaleX, flake->y + drawnY * scaleY,
+                                  drawnWidth * scaleX, drawnHeight * scaleY, 0);
         }
     }
     al_hold_bitmap_drawing(false);

@@ -26,6 +26,13 @@ public:
     bool weatherHeld = false;
     bool shiftWasRunning = false;
     bool changeWasRunning = false;
+    // The part of the sprite's 16 x 15 flake that is not wholly transparent (found on
+    // loading): while trimFlakes is set only it is drawn, scaled and placed as the whole flake
+    // would be. Same picture, about a third fewer pixels for the renderer in heavy snow. A
+    // multisampled window smooths a square's edges, which would then cross visible texels
+    // instead of transparent ones, so there the whole square is drawn.
+    float drawnX = 0, drawnY = 0, drawnWidth = 0, drawnHeight = 0;
+    bool trimFlakes = true;
 
     _SnowflakeSystem();
     virtual ~_SnowflakeSystem();
@@ -36,5 +43,6 @@ public:
     void holdWeather();
     void releaseWeather();
     void draw();
+    void findDrawnPart();
     int count() const { return static_cast<int>(flakes.size()); }
 };

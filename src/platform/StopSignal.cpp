@@ -1,23 +1,29 @@
 #include "platform/StopSignal.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t stopFlag = 0;
+// Lock-free, so safe in a handler; exchanged, because the two signals may be handled on two
+// threads at the same moment, where neither handler would see the other's reset.
+std::atomic<int> stopFlag{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 const int kStopSignals[] = {SIGINT, SIGTERM};
 
-void onStopSignal(int)
+void onStopSignal(int number)
 {
-    stopFlag = 1;
+    const bool second = stopFlag.exchange(1) != 0;
     // Both kinds go back to their default at the first: Ctrl+C followed by a desktop's
     // SIGTERM must end a shut-down that hangs, not wait for a second signal of the same kind.
     // sigaction is safe in a handler.
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
-    for (int number : kStopSignals) sigaction(number, &byDefault, nullptr);
+    for (int kind : kStopSignals) sigaction(kind, &byDefault, nullptr);
+    // Blocked while its handler runs, it ends the process as soon as the handler returns.
+    if (second) raise(number);
 }
 
 }  // namespace
@@ -36,5 +42,5 @@ void watchStopSignals()
 
 bool stopRequested()
 {
-    return stopFlag != 0;
+    return stopFlag.load() != 0;
 }

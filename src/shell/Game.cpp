@@ -54,6 +54,8 @@ void startUp(const CommandLine& options)
     gShaderSystem->setupLevelLights(gMap, gPenguinSystem);
 
     gSnowflakeSystem = new _SnowflakeSystem();
+    gSnowflakeSystem->trimFlakes =
+        al_get_display_option(gSystem->display, ALLEGRO_SAMPLE_BUFFERS) == 0;
     gSoundMusic = new _SoundMusic();
     applySoundSetting();
 
@@ -93,7 +95,7 @@ void drawFrame(void (*partDone)(const char* part))
     done("characters and overlays");
 
     gSystem->targetWindowPicture();
-    gShaderSystem->use(SHADER_LIGHTS);
+    gShaderSystem->useForLightPass();
     gSystem->drawImgBuffer();
     gShaderSystem->useNoShader();
     done("light pass");

@@ -85,7 +85,7 @@ void drawAlarmMark()
 
 void drawPaused()
 {
-    al_draw_tinted_bitmap(gSystem->imgBuffer2, al_map_rgba_f(1, 1, 1, kPausedDim), 0, 0, 0);
+    gSystem->dimWindow(kPausedDim);
     const ALLEGRO_COLOR white = al_map_rgb_f(1, 1, 1);
     gSystem->drawOutlinedText(gSystem->fontLarge, white, WINDOW_CENTRE_X, kPausedY,
                               TEXT_CENTRED, "Paused");

@@ -371,7 +371,14 @@ void _System::drawFade()
     // Levels above 1 are plain black: the freezing screen keeps raising the level past 1, and
     // a software blender would not clamp an alpha above 1 by itself.
     const float level = fade > 1.0f ? 1.0f : fade;
-    al_draw_tinted_bitmap(imgBuffer2, al_map_rgba_f(1, 1, 1, level), 0, 0, 0);
+    dimWindow(level);
+}
+
+void _System::dimWindow(float level)
+{
+    // What the black sheet imgBuffer2 tinted by the level leaves, (0, 0, 0, level) at every
+    // pixel, without reading a full-window picture to get it.
+    al_draw_filled_rectangle(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, al_map_rgba_f(0, 0, 0, level));
 }
 
 void _System::loadTitle()

@@ -69,6 +69,9 @@ public:
     void drawOutlinedText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
                           const char* text);
     void drawFade();
+    // Darkens the whole target by level (0 to 1) under the standard blending, as the black
+    // sheet tinted by that level would.
+    void dimWindow(float level);
     void loadTitle();
 
     // After the window's size changed (and was acknowledged): the transform into it, and the

@@ -2,6 +2,7 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
+#include <allegro5/allegro_primitives.h>
 
 #include "shell/System.h"
 
@@ -14,6 +15,8 @@ protected:
     {
         ASSERT_TRUE(al_init());
         ASSERT_TRUE(al_init_font_addon());
+        // As the game's start-up does: the fade is a filled rectangle.
+        ASSERT_TRUE(al_init_primitives_addon());
     }
     void SetUp() override
     {

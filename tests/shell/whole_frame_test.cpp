@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
+#include "platform/Present.h"
 #include "santa/Footstep.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
@@ -13,6 +15,7 @@
 #include "support/GameHarness.h"
 #include "support/PictureFile.h"
 #include "support/PlayScript.h"
+#include "world/Map.h"
 
 using namespace testsupport;
 
@@ -104,6 +107,80 @@ TEST_F(WholeFrameTest, OverABlackWindowAndOverAWhiteOneIsTheSame)
     gSanta->feeding = false;
     gSanta->clearFootsteps();
     EXPECT_GT(differing(plain, frameOver(al_map_rgb(0, 0, 0))), 300);
+}
+
+// On a window without multisampling the flakes are drawn without their picture's transparent
+// border, scaled and placed as the whole square would be: heavy snow that has fallen for a
+// while must leave the very pixels of the whole squares.
+TEST_F(WholeFrameTest, TrimmedFlakesLeaveThePixelsTheirWholeSquaresLeave)
+{
+    ASSERT_GE(gSnowflakeSystem->count(), 490);
+    ASSERT_LT(gSnowflakeSystem->drawnWidth * gSnowflakeSystem->drawnHeight, 16 * 15);
+    auto snowOverTheWorld = [](bool trimmed) {
+        gSystem->targetBackbuffer();
+        presentDrawToWindow();
+        gShaderSystem->useForLightPass();
+        gSystem->drawImgBuffer();
+        gShaderSystem->useNoShader();
+        gSnowflakeSystem->trimFlakes = trimmed;
+        gSnowflakeSystem->draw();
+        return readBitmap(al_get_backbuffer(gSystem->display));
+    };
+    const bool trimmedBefore = gSnowflakeSystem->trimFlakes;
+    drawFrame();
+    gSystem->targetBackbuffer();
+    presentDrawToWindow();
+    gShaderSystem->useForLightPass();
+    gSystem->drawImgBuffer();
+    gShaderSystem->useNoShader();
+    const PictureFile world = readBitmap(al_get_backbuffer(gSystem->display));
+    const PictureFile whole = snowOverTheWorld(false);
+    const PictureFile trimmed = snowOverTheWorld(true);
+    gSnowflakeSystem->trimFlakes = trimmedBefore;
+    const int snowPixels = differing(world, whole);
+    EXPECT_GT(snowPixels, 20000) << "the snow was in the picture";
+    // A pixel centre exactly on the edge between two texels may take either: the two quads'
+    // texture coordinates differ in their last bit. Falling flakes are practically never
+    // there (1 pixel in this frame); a misplaced trim would differ along every flake.
+    int most = 0;
+    const int changed = differing(whole, trimmed, &most);
+    EXPECT_LE(changed, snowPixels / 10000) << "by up to " << most << " levels";
+}
+
+// The lit copy takes the lighting program with the fewest groups of light slots that holds
+// the lights reaching the window. A light left without a slot would vanish from the frame, so
+// across the level, wherever the camera stands, the copy must equal the full program's.
+TEST_F(WholeFrameTest, TheLitCopyWithFewerLightSlotsEqualsTheFullProgramsEverywhere)
+{
+    auto litCopy = [](bool fewest) {
+        gSystem->targetBackbuffer();
+        presentDrawToWindow();
+        if (fewest) gShaderSystem->useForLightPass();
+        else gShaderSystem->use(SHADER_LIGHTS);
+        gSystem->drawImgBuffer();
+        gShaderSystem->useNoShader();
+        return readBitmap(al_get_backbuffer(gSystem->display));
+    };
+    ASSERT_NE(gShaderSystem->shaderLightsFewer, nullptr);
+    bool groupsSeen[4] = {};
+    for (float wy = 100; wy < 1280; wy += 260) {
+        for (float wx = 100; wx < 2560; wx += 300) {
+            SCOPED_TRACE(testing::Message() << "Santa at " << wx << "," << wy);
+            game_->placeSantaAtWorld(wx, wy);
+            game_->ticks(2);
+            drawFrame();  // the world buffer for this camera
+            const int groups = gShaderSystem->lightGroupsNeeded();
+            groupsSeen[groups] = true;
+            EXPECT_GE(groups * 4, std::min(gShaderSystem->lightsReachingWindow(), 12));
+            int most = 0;
+            EXPECT_EQ(differing(litCopy(false), litCopy(true), &most), 0)
+                << groups << " groups for " << gShaderSystem->lightsReachingWindow()
+                << " lights; by up to " << most << " levels";
+        }
+    }
+    // The walk met frames for both programs: 5 to 8 lights and more than 8.
+    EXPECT_TRUE(groupsSeen[2]);
+    EXPECT_TRUE(groupsSeen[3]);
 }
 
 }  // namespace
