@@ -215,6 +215,6 @@ TEST(GameRun, AFatalLineReachesStandardErrorToo)
     }
 }
 
-// Missing and damaged files: tests/release/fault_table_test.cpp.
+// Missing and damaged files: tests/release/FaultTableTest.cpp.
 
 }  // namespace
