@@ -7,17 +7,13 @@
 //   lighting_bench                 Google Benchmark run, then a side-by-side summary
 //   lighting_bench --benchmark_filter=TwelveVsSixteen   the 12 light slots against 16 only
 //   lighting_bench --shots DIR     lit frames of a snowy test scene saved as PNGs in DIR
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
-#include <allegro5/allegro_opengl.h>
 #include <allegro5/allegro_primitives.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,16 +21,22 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Window.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
-#include "support/Files.h"
 #include "platform/Present.h"
+#include "santa/Santa.h"
+#include "shell/System.h"
+#include "support/BenchSupport.h"
+#include "support/Files.h"
+#include "world/LevelData.h"
 #include "world/Map.h"
 
 namespace fs = std::filesystem;
@@ -57,19 +59,13 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 // --- display options ---------------------------------------------------------------------------
 
 struct PresentOptions {
     const char* name;
-    bool multisample;   // the game's request: 1 sample buffer, 16 samples (suggested)
+    bool multisample;   // as the game asks for it, or switched off
     bool frontAndBack;  // the window part of a frame drawn into front and back buffers
 };
 
@@ -80,22 +76,20 @@ const PresentOptions kOptions[] = {
     {"no multisample, back only", false, false},
 };
 
+RenderPath pathFor(bool hardware) { return hardware ? RenderPath::Hardware : RenderPath::Software; }
+
+// The game's window as either drawing path makes it (multisampled or not), and the path's
+// choice of buffers (front and back, or back only, chosen for each frame), in any combination.
 ALLEGRO_DISPLAY* createDisplay(const PresentOptions& options)
 {
     al_reset_new_display_options();
-    al_set_new_display_refresh_rate(60);
-    al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_OPENGL | ALLEGRO_PROGRAMMABLE_PIPELINE);
-    al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, options.multisample ? 1 : 0, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SAMPLES, options.multisample ? 16 : 0, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
-    al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
-    ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
+    setGameDisplayOptions(pathFor(options.multisample));
+    ALLEGRO_DISPLAY* display = al_create_display(WINDOW_WIDTH, WINDOW_HEIGHT);
     if (!display) {
         std::fprintf(stderr, "lighting_bench: no display\n");
         std::exit(2);
     }
-    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP | ALLEGRO_NO_PRESERVE_TEXTURE);
+    setGameBitmapOptions();
     return display;
 }
 
@@ -115,12 +109,12 @@ ALLEGRO_COLOR rgb(int r, int g, int b) { return al_map_rgb(r, g, b); }
 
 ALLEGRO_BITMAP* makeTileSheet()
 {
-    ALLEGRO_BITMAP* sheet = al_create_bitmap(32 * TILE_KINDS, 32);
+    ALLEGRO_BITMAP* sheet = al_create_bitmap(TILE_SIZE * TILE_KINDS, TILE_SIZE);
     al_set_target_bitmap(sheet);
     al_lock_bitmap(sheet, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
     for (int kind = 0; kind < TILE_KINDS; ++kind) {
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
+        for (int y = 0; y < TILE_SIZE; ++y) {
+            for (int x = 0; x < TILE_SIZE; ++x) {
                 const unsigned h = hash(x, y, kind);
                 const int n = static_cast<int>(h % 9) - 4;
                 ALLEGRO_COLOR c;
@@ -148,7 +142,7 @@ ALLEGRO_BITMAP* makeTileSheet()
                     c = rgb(204 + n, 208 + n, 222 + n);
                     break;
                 }
-                al_put_pixel(kind * 32 + x, y, c);
+                al_put_pixel(kind * TILE_SIZE + x, y, c);
             }
         }
     }
@@ -227,9 +221,12 @@ void paintFlake()
     al_draw_filled_circle(8, 7.5f, 3.5f, al_map_rgba_f(0.95f, 0.95f, 0.95f, 0.95f));
 }
 
-// Lamps (row, column of the lamp top) and penguin spawns (row, column) of the level plan.
+// Lamps (row, column of the lamp top) and penguin spawns (row, column) of the level plan; the
+// n-th penguin is the level's n-th penguin code, and patrols as that one does.
 const int kLamps[][2] = {{5, 66}, {9, 3}, {9, 24}, {15, 61}, {20, 33}, {23, 45}, {32, 9}, {35, 67}};
 const int kPenguins[][2] = {{18, 21}, {17, 45}, {8, 47}, {17, 68}, {28, 8}, {25, 26}};
+
+int16_t objectCell(int code) { return static_cast<int16_t>(code << 8); }
 
 struct Scene {
     ALLEGRO_BITMAP* sheet = nullptr;
@@ -240,9 +237,8 @@ struct Scene {
     ALLEGRO_BITMAP* footprint = nullptr;
     std::vector<std::vector<int>> tiles;  // [row][column]
     std::vector<std::pair<float, float>> trees;
-    _Map map;  // cells and camera; the lights are set up from its light cells
-    float santaX = 500, santaY = 180;  // window position, as the game keeps it
-    std::vector<std::pair<float, float>> penguins;  // world positions
+    _Map map;  // cells and camera: the lamps' and the penguins' cells, as the game reads them
+    float santaX = SANTA_START_X, santaY = SANTA_START_Y;  // window position, as the game keeps it
 
     // The game's own sprite where the run folder has it, a drawn stand-in otherwise.
     static ALLEGRO_BITMAP* spriteOrDrawn(const char* file, int w, int h, void (*paint)())
@@ -260,9 +256,9 @@ struct Scene {
         tree = makeSprite(64, 96, paintTree);
         footprint = spriteOrDrawn("gfx/santa/footstep_snow_01.png", 10, 13, paintFootprint);
 
-        tiles.assign(LEVEL_ROWS_, std::vector<int>(LEVEL_COLUMNS_, SNOW));
-        for (int r = 0; r < LEVEL_ROWS_; ++r) {
-            for (int c = 0; c < LEVEL_COLUMNS_; ++c) {
+        tiles.assign(LEVEL_ROWS, std::vector<int>(LEVEL_COLUMNS, SNOW));
+        for (int r = 0; r < LEVEL_ROWS; ++r) {
+            for (int c = 0; c < LEVEL_COLUMNS; ++c) {
                 int& t = tiles[r][c];
                 const unsigned h = hash(c, r, 7);
                 if (h % 5 == 0) t = SNOW_DRIFT;
@@ -279,29 +275,32 @@ struct Scene {
             const unsigned h = hash(i, 3, 11);
             trees.push_back({static_cast<float>(h % 2480), static_cast<float>((h >> 12) % 1160 + 40)});
         }
-        map.rows = LEVEL_ROWS_;
-        map.columns = LEVEL_COLUMNS_;
-        map.objectLayer.assign(LEVEL_ROWS_, std::vector<int16_t>(LEVEL_COLUMNS_, 0));
-        for (const auto& lamp : kLamps) map.objectLayer[lamp[0]][lamp[1]] = static_cast<int16_t>(105 << 8);
-        for (const auto& p : kPenguins) penguins.push_back({p[1] * 32.0f - 4, p[0] * 32.0f - 18});
+        // The ground is drawn from tiles above; the map needs only the cells of the objects.
+        const std::vector<int16_t> ground(LEVEL_CELLS, 0);
+        std::vector<int16_t> objects(LEVEL_CELLS, 0);
+        for (const auto& lamp : kLamps) objects[lamp[0] * LEVEL_COLUMNS + lamp[1]] = objectCell(CELL_LAMP);
+        for (size_t k = 0; k < std::size(kPenguins); ++k)
+            objects[kPenguins[k][0] * LEVEL_COLUMNS + kPenguins[k][1]] =
+                objectCell(CELL_PENGUIN_FIRST + static_cast<int>(k));
+        map.loadLevel(ground.data(), objects.data(), LEVEL_ROWS, LEVEL_COLUMNS);
     }
     ~Scene()
     {
         for (ALLEGRO_BITMAP* b : {sheet, santa, penguin, lamp, tree, footprint}) al_destroy_bitmap(b);
     }
 
-    static constexpr int LEVEL_ROWS_ = 40;
-    static constexpr int LEVEL_COLUMNS_ = 80;
-
     void drawGround()
     {
-        const int firstColumn = static_cast<int>(map.scrollX) / 32;
-        const int firstRow = static_cast<int>(map.scrollY) / 32;
+        const int firstColumn = static_cast<int>(map.scrollX) / TILE_SIZE;
+        const int firstRow = static_cast<int>(map.scrollY) / TILE_SIZE;
+        const int lastColumn = firstColumn + WINDOW_WIDTH / TILE_SIZE;
+        const int lastRow = firstRow + WINDOW_HEIGHT / TILE_SIZE + 1;
         al_hold_bitmap_drawing(true);
-        for (int r = firstRow; r <= firstRow + 23 && r < LEVEL_ROWS_; ++r)
-            for (int c = firstColumn; c <= firstColumn + 40 && c < LEVEL_COLUMNS_; ++c)
-                al_draw_bitmap_region(sheet, tiles[r][c] * 32, 0, 32, 32, std::round(c * 32 - map.scrollX),
-                                      std::round(r * 32 - map.scrollY), 0);
+        for (int r = firstRow; r <= lastRow && r < LEVEL_ROWS; ++r)
+            for (int c = firstColumn; c <= lastColumn && c < LEVEL_COLUMNS; ++c)
+                al_draw_bitmap_region(sheet, tiles[r][c] * TILE_SIZE, 0, TILE_SIZE, TILE_SIZE,
+                                      std::round(c * TILE_SIZE - map.scrollX),
+                                      std::round(r * TILE_SIZE - map.scrollY), 0);
         al_hold_bitmap_drawing(false);
     }
 
@@ -317,13 +316,13 @@ struct Scene {
         al_hold_bitmap_drawing(false);
     }
 
-    void drawCharactersAndObjects()
+    void drawCharactersAndObjects(const _PenguinSystem& guards)
     {
         al_hold_bitmap_drawing(true);
         for (const auto& t : trees) al_draw_bitmap(tree, t.first - map.scrollX, t.second - map.scrollY, 0);
         for (const auto& l : kLamps)
-            al_draw_bitmap(lamp, l[1] * 32 + 12 - map.scrollX, l[0] * 32 + 11 - map.scrollY, 0);
-        for (const auto& p : penguins) al_draw_bitmap(penguin, p.first - map.scrollX, p.second - map.scrollY, 0);
+            al_draw_bitmap(lamp, l[1] * TILE_SIZE + 12 - map.scrollX, l[0] * TILE_SIZE + 11 - map.scrollY, 0);
+        for (const _Penguin* p : guards.penguins) al_draw_bitmap(penguin, p->x - map.scrollX, p->y - map.scrollY, 0);
         al_draw_bitmap(santa, santaX, santaY, 0);
         al_hold_bitmap_drawing(false);
     }
@@ -347,22 +346,16 @@ struct Rig {
     explicit Rig(const PresentOptions& o, int flakes = 400) : options(o)
     {
         display = createDisplay(options);
-        imgBuffer = al_create_bitmap(1280, 720);
+        imgBuffer = al_create_bitmap(WINDOW_WIDTH, WINDOW_HEIGHT);
         scene = new Scene();
         surface = presentSurfaceFor(display);
         al_set_target_backbuffer(display);
+        // The penguins and the lights as the game's start-up makes them, from the scene's cells.
+        penguins = new _PenguinSystem();
+        penguins->createPenguins(&scene->map);
         shaders = new _ShaderSystem();
         shaders->init();
-        penguins = new _PenguinSystem();
-        for (size_t k = 0; k < scene->penguins.size(); ++k)
-            penguins->penguins.push_back(new _Penguin(scene->penguins[k].first, scene->penguins[k].second,
-                                                      0, 0, 50, static_cast<int>(k)));
-        // Start-up as the game does it.
-        shaders->setupMapLights(&scene->map);
-        shaders->setupPenguinLights(penguins);
-        shaders->use(1);
-        shaders->enableLight(0);
-        shaders->setTint(0.3f);
+        shaders->setupLevelLights(&scene->map, penguins);
 
         passThrough = al_create_shader(ALLEGRO_SHADER_GLSL);
         al_attach_shader_source(passThrough, ALLEGRO_VERTEX_SHADER,
@@ -397,8 +390,8 @@ struct Rig {
             snow->flakes.pop_back();
         }
         while (snow->count() < n) {
-            const float x = static_cast<float>(std::rand() % 1280);
-            const float y = static_cast<float>(std::rand() % 720);
+            const float x = static_cast<float>(std::rand() % WINDOW_WIDTH);
+            const float y = static_cast<float>(std::rand() % WINDOW_HEIGHT);
             snow->flakes.push_back(new _Snowflake(x, y, static_cast<float>(std::rand() % 16 + 4)));
         }
         snow->targetCount = n;
@@ -407,16 +400,8 @@ struct Rig {
     // The light part of a game tick.
     void tick()
     {
-        shaders->setLight(0, scene->santaX + 28, scene->santaY + 58, 60, 1, 1, 1);
-        shaders->updateLights(&scene->map, penguins);
-        shaders->setDaylight(snow->count());
-    }
-
-    void drawWindow(bool toWindow)
-    {
-        if (!toWindow) glDrawBuffer(GL_NONE);
-        else if (options.frontAndBack) glDrawBuffer(GL_FRONT_AND_BACK);
-        else glDrawBuffer(GL_BACK);
+        shaders->tickLights(scene->santaX + SANTA_LIGHT_X, scene->santaY + SANTA_LIGHT_Y, &scene->map,
+                            penguins, snow->count());
     }
 
     // One frame in the game's order. stages (optional) gets the time of each part, with the
@@ -426,32 +411,31 @@ struct Rig {
         Clock::time_point start = Clock::now();
         auto lap = [&](int i) {
             if (!stages) return;
-            glFinish();
+            presentFinish();
             stages[i] = msSince(start);
             start = Clock::now();
         };
-        drawWindow(false);
+        presentUsePath(pathFor(options.frontAndBack));
+        presentDrawNowhere();
         al_set_target_bitmap(imgBuffer);
         scene->drawGround();
-        shaders->use(2);
+        shaders->use(SHADER_CLEAR);
         scene->drawFootprints();
         shaders->useNoShader();
-        scene->drawCharactersAndObjects();
+        scene->drawCharactersAndObjects(*penguins);
         al_set_target_backbuffer(display);
         lap(0);
-        drawWindow(true);
-        if (lit) shaders->use(1);
+        presentDrawToWindow();
+        if (lit) shaders->use(SHADER_LIGHTS);
         else al_use_shader(passThrough);
         al_draw_bitmap(imgBuffer, 0, 0, 0);
         shaders->useNoShader();
         lap(1);
         snow->draw();
-        al_draw_filled_rectangle(0, 0, 1280, 40, al_map_rgba(0, 0, 0, 110));  // HUD band
+        al_draw_filled_rectangle(0, 0, WINDOW_WIDTH, 40, al_map_rgba(0, 0, 0, 110));  // HUD band
         lap(2);
         if (savePath) al_save_bitmap(savePath, al_get_backbuffer(display));
-        presentSwap(surface);
-        drawWindow(false);
-        glFinish();
+        presentFrame(surface);
         lap(3);
     }
 };
@@ -530,10 +514,10 @@ void BM_SnowUpdate1050(benchmark::State& state)
     _SnowflakeSystem snow;
     al_stop_timer(snow.timerShift);
     al_stop_timer(snow.timerChange);
-    while (snow.count() < 1050)
-        snow.flakes.push_back(new _Snowflake(static_cast<float>(std::rand() % 1280),
-                                             static_cast<float>(std::rand() % 720), 6));
-    snow.targetCount = 1050;
+    while (snow.count() < HEAVY_SNOW_FLAKES)
+        snow.flakes.push_back(new _Snowflake(static_cast<float>(std::rand() % WINDOW_WIDTH),
+                                             static_cast<float>(std::rand() % WINDOW_HEIGHT), 6));
+    snow.targetCount = HEAVY_SNOW_FLAKES;
     _Map map;
     map.scrollDeltaX = 1;
     for (auto _ : state) {
@@ -548,23 +532,27 @@ void BM_SnowUpdate1050(benchmark::State& state)
 void BM_SnowDraw1050(benchmark::State& state)
 {
     const bool held = state.range(0) != 0;
-    Rig rig(kOptions[0], 1050);
+    Rig rig(kOptions[0], HEAVY_SNOW_FLAKES);
     state.SetLabel(held ? "held batch" : "one draw per flake");
     al_set_target_backbuffer(rig.display);
-    glDrawBuffer(GL_BACK);
+    presentUsePath(RenderPath::Software);  // the back buffer alone
+    presentDrawToWindow();
+    auto onScreen = [](const _Snowflake* f) {
+        return f->x > 0 && f->x < WINDOW_WIDTH && f->y > 0 && f->y < WINDOW_HEIGHT;
+    };
     int visible = 0;
-    for (const _Snowflake* f : rig.snow->flakes) visible += f->x > 0 && f->x < 1280 && f->y > 0 && f->y < 720;
+    for (const _Snowflake* f : rig.snow->flakes) visible += onScreen(f);
     for (auto _ : state) {
         if (held) {
             rig.snow->draw();
         } else {
             for (const _Snowflake* f : rig.snow->flakes) {
-                if (!(f->x > 0 && f->x < 1280 && f->y > 0 && f->y < 720)) continue;
+                if (!onScreen(f)) continue;
                 const float w = 2 * f->size + rig.snow->sizeBonus;
                 al_draw_scaled_bitmap(rig.snow->sprite, 0, 0, 16, 15, f->x, f->y, w, w, 0);
             }
         }
-        glFinish();
+        presentFinish();
     }
     state.counters["drawn"] = visible;
 }
@@ -610,12 +598,7 @@ _ShaderSystem* buildSixteenSlotProgram(Rig& rig)
     al_set_target_backbuffer(rig.display);
     auto* shaders = new _ShaderSystem();
     shaders->init();
-    shaders->setupMapLights(&rig.scene->map);
-    shaders->setupPenguinLights(rig.penguins);
-    shaders->use(1);
-    shaders->enableLight(0);
-    shaders->setTint(0.3f);
-    shaders->useNoShader();
+    shaders->setupLevelLights(&rig.scene->map, rig.penguins);
     fs::current_path(previous);
     return shaders;
 }
@@ -756,12 +739,12 @@ int takeShots(const std::string& outFolder)
     };
     const Shot shots[] = {
         {"start_light_snow", 100, 0, 0, 500, 180},
-        {"start_heavy_snow", 1050, 0, 0, 500, 180},
+        {"start_heavy_snow", HEAVY_SNOW_FLAKES, 0, 0, 500, 180},
         {"start_mid_snow", 700, 0, 0, 500, 180},
         {"lamp_light_snow", 100, 0, 60, 150, 300},
-        {"lamp_heavy_snow", 1050, 0, 60, 150, 300},
-        {"lamp_heavy_snow_santa_moved", 1050, 0, 60, 420, 420},
-        {"red_and_penguins_heavy", 1050, 1280, 300, 700, 250},
+        {"lamp_heavy_snow", HEAVY_SNOW_FLAKES, 0, 60, 150, 300},
+        {"lamp_heavy_snow_santa_moved", HEAVY_SNOW_FLAKES, 0, 60, 420, 420},
+        {"red_and_penguins_heavy", HEAVY_SNOW_FLAKES, 1280, 300, 700, 250},
     };
     Rig rig(kOptions[0]);
     for (const Shot& s : shots) {

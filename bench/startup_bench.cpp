@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "audio/SoundMusic.h"
+#include "core/Log.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
-#include "shell/Log.h"
 #include "shell/System.h"
 #include "support/BenchSupport.h"
 #include "support/Files.h"

@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" ./bench/bench_world --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,8 +153,34 @@ void BM_LoadLevelFull(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLevelFull)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Reading a level-sized bitmap into a picture: the locked rows as the map reads them, against
-// one al_get_pixel per pixel on the same locked bitmap.
+// Copies every pixel of a bitmap into picture's rows from firstRow on, reading the locked rows;
+// rows that would fall below the picture are left out.
+void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow)
+{
+    const int width = al_get_bitmap_width(bitmap);
+    const int height = std::min(al_get_bitmap_height(bitmap), picture.height() - firstRow);
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    if (!region) {
+        // A bitmap that will not lock still answers al_get_pixel, only slowly.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char r, g, b;
+                al_unmap_rgb(al_get_pixel(bitmap, x, y), &r, &g, &b);
+                picture.set(x, firstRow + y, r, g, b);
+            }
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(region->data) +
+                             static_cast<ptrdiff_t>(y) * region->pitch;
+        picture.setRow(0, firstRow + y, src, width, 4);
+    }
+    al_unlock_bitmap(bitmap);
+}
+
+// Reading a level-sized bitmap into a picture: the locked rows a row at a time, against one
+// al_get_pixel per pixel on the same locked bitmap.
 void BM_ReadLevelPixels(benchmark::State& state)
 {
     const bool direct = state.range(0) != 0;

@@ -10,7 +10,7 @@
 #include <allegro5/allegro_audio.h>
 
 #include "audio/Mp3Loader.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/SoundEngine.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

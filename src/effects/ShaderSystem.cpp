@@ -6,8 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/Log.h"
+#include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
-#include "shell/Log.h"
 #include "world/Map.h"
 
 namespace {
@@ -18,15 +19,17 @@ struct LightCell {
     float r, g, b;
 };
 constexpr LightCell kLightCells[] = {
-    {105, 1.0f, 1.0f, 0.9f},  // lamp: warm white
-    {106, 1.0f, 0.3f, 0.3f},  // red light
+    {CELL_LAMP, 1.0f, 1.0f, 0.9f},  // lamp: warm white
+    {CELL_RED_LIGHT, 1.0f, 0.3f, 0.3f},  // red light
 };
 constexpr float MAP_LIGHT_POWER = 150;
 constexpr float PENGUIN_LIGHT_POWER = 130;
-// Map lights own 1..19; 20 and up belong to the penguins.
+// Map lights own 1..19; PENGUIN_FIRST_LIGHT (20) and up belong to the penguins.
 constexpr int FIRST_MAP_LIGHT = 1;
-constexpr int LAST_MAP_LIGHT = 19;
-constexpr int FIRST_PENGUIN_LIGHT = 20;
+constexpr int LAST_MAP_LIGHT = PENGUIN_FIRST_LIGHT - 1;
+// A light cell's light shines from this point of its cell.
+constexpr float LIGHT_CELL_X = 20;
+constexpr float LIGHT_CELL_Y = 20;
 
 // The plain program's pixel stage, beside the library's own vertex stage.
 const char* const PLAIN_PIXEL_SOURCE = R"(
@@ -193,8 +196,8 @@ void _ShaderSystem::setupMapLights(_Map* map)
             // Indices past the map's range belong to the penguins: a level with more
             // light cells than that keeps the first ones and leaves the rest dark.
             if (next > LAST_MAP_LIGHT) continue;
-            const float worldX = column * TILE_SIZE + 20.0f;
-            const float worldY = row * TILE_SIZE + 20.0f;
+            const float worldX = column * TILE_SIZE + LIGHT_CELL_X;
+            const float worldY = row * TILE_SIZE + LIGHT_CELL_Y;
             lightColor[0] = cell->r;
             lightColor[1] = cell->g;
             lightColor[2] = cell->b;
@@ -285,17 +288,17 @@ void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
         lightAtX[i] = mapLightX[i] - map->scrollX;
         lightAtY[i] = mapLightY[i] - map->scrollY;
     }
-    int last = FIRST_PENGUIN_LIGHT;
+    int last = PENGUIN_FIRST_LIGHT;
     for (_Penguin* penguin : penguins->penguins) {
         // More penguins than light slots would write past the table.
         if (last >= LIGHT_COUNT) break;
-        lightAtX[last] = penguin->x + 20 - map->scrollX;
-        lightAtY[last] = penguin->y + 45 - map->scrollY;
+        lightAtX[last] = penguin->x + PENGUIN_LIGHT_X - map->scrollX;
+        lightAtY[last] = penguin->y + PENGUIN_LIGHT_Y - map->scrollY;
         ++last;
     }
     toLightPrograms([&] {
         for (int i = FIRST_MAP_LIGHT; i < last; ++i) {
-            if (i > LAST_MAP_LIGHT && i < FIRST_PENGUIN_LIGHT) continue;
+            if (i > LAST_MAP_LIGHT && i < PENGUIN_FIRST_LIGHT) continue;
             al_set_shader_float(xNames[i], lightAtX[i]);
             al_set_shader_float(yNames[i], lightAtY[i]);
         }
@@ -305,9 +308,27 @@ void _ShaderSystem::updateLights(_Map* map, _PenguinSystem* penguins)
 
 void _ShaderSystem::setDaylight(int snowflakeCount)
 {
-    const double daylight = 3.0 - 3.0 * snowflakeCount / 1050.0;
+    const double daylight =
+        3.0 - 3.0 * snowflakeCount / static_cast<double>(HEAVY_SNOW_FLAKES);
     toLightPrograms([&] { al_set_shader_float("daylight", static_cast<float>(daylight)); });
     useNoShader();
+}
+
+void _ShaderSystem::setupLevelLights(_Map* map, _PenguinSystem* penguins)
+{
+    setupMapLights(map);
+    setupPenguinLights(penguins);
+    use(SHADER_LIGHTS);
+    enableLight(SANTA_LIGHT);
+    setTint(FOOTPRINT_TINT);
+}
+
+void _ShaderSystem::tickLights(float santaLightX, float santaLightY, _Map* map,
+                               _PenguinSystem* penguins, int snowflakeCount)
+{
+    setLight(SANTA_LIGHT, santaLightX, santaLightY, SANTA_LIGHT_POWER, 1, 1, 1);
+    updateLights(map, penguins);
+    setDaylight(snowflakeCount);
 }
 
 void _ShaderSystem::useNoShader()

@@ -8,6 +8,10 @@ class _PenguinSystem;
 constexpr int LIGHT_COUNT = 32;
 // Light 0 follows Santa; the map's lamps and the penguins have the others.
 constexpr int SANTA_LIGHT = 0;
+// Santa's light: white, and weaker than a lamp's.
+constexpr float SANTA_LIGHT_POWER = 60;
+// How far a footprint is pulled towards the colour of shaded snow (0 none, 1 all the way).
+constexpr float FOOTPRINT_TINT = 0.3f;
 
 // The program use() selects.
 enum ShaderProgram { SHADER_LIGHTS = 1, SHADER_CLEAR = 2 };
@@ -56,6 +60,13 @@ public:
     void setLight(int index, float x, float y, float power, float r, float g, float b);
     void updateLights(_Map* map, _PenguinSystem* penguins);
     void setDaylight(int snowflakeCount);
+    // The lights a level starts with, after init: its lamps', its penguins' and Santa's; the
+    // footprint program's tint. Leaves the plain program in use.
+    void setupLevelLights(_Map* map, _PenguinSystem* penguins);
+    // The lights' part of a tick: Santa's light at a point of the window, the lamps and the
+    // penguins where the camera now shows them, the daylight of snowflakeCount flakes.
+    void tickLights(float santaLightX, float santaLightY, _Map* map, _PenguinSystem* penguins,
+                    int snowflakeCount);
     // No lighting or footprint program: the plain one (the library's own before init).
     void useNoShader();
     // For the lit copy: the lighting program with the fewest slots that still holds every

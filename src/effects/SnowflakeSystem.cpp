@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/Log.h"
-#include "shell/Window.h"
+#include "core/Log.h"
+#include "core/Window.h"
 #include "world/Map.h"
 
 namespace {
 constexpr int START_FLAKES = 400;
-constexpr int LIGHT_SNOW = 100;
-constexpr int HEAVY_SNOW = 1050;
 
 // New flakes start anywhere across a band wider than the window, so the drift carries
 // snow in from both sides.
@@ -26,7 +24,7 @@ double randomWeatherSeconds() { return std::rand() % 15 + 15; }
 
 _SnowflakeSystem::_SnowflakeSystem()
 {
-    targetCount = LIGHT_SNOW;
+    targetCount = LIGHT_SNOW_FLAKES;
     sprite = al_load_bitmap("gfx/snowflake.png");
     if (!sprite) writeLog("Unable to load gfx/snowflake.png", FATAL_SNOWFLAKE_PICTURE);
     findDrawnPart();
@@ -38,7 +36,7 @@ _SnowflakeSystem::_SnowflakeSystem()
     al_start_timer(timerShift);
     al_start_timer(timerChange);
 
-    flakes.reserve(HEAVY_SNOW);
+    flakes.reserve(HEAVY_SNOW_FLAKES);
     for (int i = 0; i < START_FLAKES; ++i) {
         const float x = randomFlakeX();
         const float y = static_cast<float>(std::rand() % WINDOW_HEIGHT);
@@ -106,11 +104,12 @@ void _SnowflakeSystem::update(_Map* map)
 
     if (al_get_timer_count(timerChange) > 0) {
         al_set_timer_speed(timerChange, randomWeatherSeconds());
-        targetCount = targetCount <= HEAVY_SNOW - 1 ? HEAVY_SNOW : LIGHT_SNOW;
+        targetCount =
+            targetCount <= HEAVY_SNOW_FLAKES - 1 ? HEAVY_SNOW_FLAKES : LIGHT_SNOW_FLAKES;
         al_set_timer_count(timerChange, 0);
     }
 
-    sizeBonus = static_cast<float>(10 * count() / HEAVY_SNOW);
+    sizeBonus = static_cast<float>(10 * count() / HEAVY_SNOW_FLAKES);
 }
 
 void _SnowflakeSystem::holdWeather()

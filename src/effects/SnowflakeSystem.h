@@ -8,11 +8,16 @@
 
 class _Map;
 
+// The two counts the snowfall drifts between. The heavy one is the most flakes there can be:
+// the daylight falls to nothing at it.
+constexpr int LIGHT_SNOW_FLAKES = 100;
+constexpr int HEAVY_SNOW_FLAKES = 1050;
+
 // The snowfall: drifts between a light and a heavy target count by itself; the number of
 // live flakes is the game's measure of the weather.
 class _SnowflakeSystem {
 public:
-    int targetCount = 100;
+    int targetCount = LIGHT_SNOW_FLAKES;
     float sizeBonus = 0;
     std::vector<_Snowflake*> flakes;
     ALLEGRO_BITMAP* sprite = nullptr;

@@ -6,7 +6,7 @@
 _Penguin::_Penguin(float x, float y, float endX, float endY, int waitTime, int index)
     : x(x), y(y), startX(x), startY(y), endX(endX), endY(endY), waitTime(waitTime)
 {
-    const int light = 20 + index;
+    const int light = PENGUIN_FIRST_LIGHT + index;
     std::snprintf(lightXName, sizeof lightXName, "lightX[%i]", light);
     std::snprintf(lightYName, sizeof lightYName, "lightY[%i]", light);
     std::snprintf(lightPowerName, sizeof lightPowerName, "lightPower[%i]", light);

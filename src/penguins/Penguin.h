@@ -1,5 +1,21 @@
 #pragma once
 
+// A penguin's points, from its 40 x 48 sprite's top-left corner (its x, y). All three lie on
+// the sprite's middle column; each is where one rule looks at the penguin.
+constexpr float PENGUIN_CENTRE_X = 20;
+// The alarm point: the camera pans until this point is in the window's middle.
+constexpr float PENGUIN_ALARM_X = PENGUIN_CENTRE_X;
+constexpr float PENGUIN_ALARM_Y = 24;
+// Its feet: the overlay pieces of the cells around this point are drawn over it.
+constexpr float PENGUIN_FEET_X = PENGUIN_CENTRE_X;
+constexpr float PENGUIN_FEET_Y = 42;
+// Its light, just under its feet (tools/level/guards.py uses the same point).
+constexpr float PENGUIN_LIGHT_X = PENGUIN_CENTRE_X;
+constexpr float PENGUIN_LIGHT_Y = 45;
+// The light slot of the first penguin; penguin n has PENGUIN_FIRST_LIGHT + n. The slots below
+// are Santa's and the level's light cells.
+constexpr int PENGUIN_FIRST_LIGHT = 20;
+
 // What a penguin's animState says: which frames draw it.
 enum PenguinAnim { PENGUIN_STANDING = 1, PENGUIN_MOVING = 2 };
 

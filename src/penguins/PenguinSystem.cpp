@@ -1,7 +1,7 @@
 #include "penguins/PenguinSystem.h"
 
+#include "core/Log.h"
 #include "santa/Santa.h"
-#include "shell/Log.h"
 #include "world/Map.h"
 
 namespace {
@@ -20,9 +20,9 @@ const char* const kRunningMessages[4] = {
     "Unable to load gfx/penguin_running_03.png", "Unable to load gfx/penguin_running_04.png"};
 const char* const kAlarmMarkFile = "gfx/penguin/alarm_mark.png";
 
-// The penguin's head is centred at x 20 of its 40 x 48 sprite, its top at row 5; the mark
+// The penguin's head is centred on its sprite's middle column, its top at row 5; the mark
 // floats this far above it.
-constexpr float PENGUIN_HEAD_CENTRE_X = 20;
+constexpr float PENGUIN_HEAD_CENTRE_X = PENGUIN_CENTRE_X;
 constexpr float PENGUIN_HEAD_TOP = 5;
 constexpr float ALARM_MARK_GAP = 4;
 }  // namespace
@@ -54,14 +54,14 @@ _PenguinSystem::~_PenguinSystem()
 
 namespace {
 
-// Patrol of each spawn code 20 to 25: end offset in cells from the spawn cell, and the time
-// in ticks the penguin stands at each end.
+// Patrol of each spawn code CELL_PENGUIN_FIRST to CELL_PENGUIN_LAST: end offset in cells from
+// the spawn cell, and the time in ticks the penguin stands at each end.
 struct Patrol {
     int columns;
     int rows;
     int waitTime;
 };
-const Patrol kPatrols[6] = {
+const Patrol kPatrols[CELL_PENGUIN_LAST - CELL_PENGUIN_FIRST + 1] = {
     {11, 0, 100}, {14, 0, 100}, {8, 0, 200}, {10, 0, 50}, {0, 7, 120}, {0, 7, 70}};
 
 }  // namespace
@@ -71,11 +71,12 @@ void _PenguinSystem::createPenguins(_Map* map)
     for (int r = 0; r < map->rows; ++r)
         for (int c = 0; c < map->columns; ++c) {
             const int code = map->cellCode(r, c);
-            if (code < 20 || code > 25) continue;
-            const Patrol& patrol = kPatrols[code - 20];
-            penguins.push_back(new _Penguin(32.0f * c, 32.0f * r, 32.0f * (c + patrol.columns),
-                                            32.0f * (r + patrol.rows), patrol.waitTime,
-                                            code - 20));
+            if (code < CELL_PENGUIN_FIRST || code > CELL_PENGUIN_LAST) continue;
+            const int index = code - CELL_PENGUIN_FIRST;
+            const Patrol& patrol = kPatrols[index];
+            const float tile = TILE_SIZE;
+            penguins.push_back(new _Penguin(tile * c, tile * r, tile * (c + patrol.columns),
+                                            tile * (r + patrol.rows), patrol.waitTime, index));
         }
 }
 
@@ -115,8 +116,8 @@ bool _PenguinSystem::checkFootsteps(_Santa* santa)
 
 void _PenguinSystem::raiseAlarm(_Penguin* penguin, int kind)
 {
-    alarmX = penguin->x + 20;
-    alarmY = penguin->y + 24;
+    alarmX = penguin->x + PENGUIN_ALARM_X;
+    alarmY = penguin->y + PENGUIN_ALARM_Y;
     penguin->patrolPhase = PATROL_ALARMED;
     penguin->animState = PENGUIN_MOVING;
     alarmKind = kind;

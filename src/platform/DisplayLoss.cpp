@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Log.h"
+#include "core/Window.h"
 #include "penguins/PenguinSystem.h"
-#include "shell/Log.h"
-#include "shell/Window.h"
 #include "world/Map.h"
 
 const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT] = {
@@ -28,6 +28,14 @@ using marker::ICE;
 using marker::SEA;
 using marker::SNOW;
 using marker::WALL;
+
+// The fish-holding picture is wider than the others: drawn this far left of Santa's x when he
+// faces left, this far right of it when he faces right.
+constexpr float HOLDING_FISH_LEFT = 13;
+constexpr float HOLDING_FISH_RIGHT = 11;
+// The dolphin's picture and its reflection's.
+constexpr int DOLPHIN_W = 59;
+constexpr int DOLPHIN_H = 28;
 
 bool isColor(const PixelPicture& picture, int x, int y, const uint8_t c[3])
 {
@@ -242,19 +250,22 @@ void _Santa::update(_Map* map, int snowflakeCount, bool movementEnabled)
         accelerate(vy, keyDown, keyUp, maxSpeed, accel, speedFactor);
 
         // Top-left of the foot box, before this tick's movement.
-        const int cx = static_cast<int>(map->scrollX + x + 18);
-        const int cy = static_cast<int>(map->scrollY + y + 53);
+        const int cx = static_cast<int>(map->scrollX + x + SANTA_FOOT_BOX_X);
+        const int cy = static_cast<int>(map->scrollY + y + SANTA_FOOT_BOX_Y);
         const PixelPicture& collision = map->collisionPixels;
+        const int groundX = cx + SANTA_GROUND_PROBE_X;
+        const int groundY = cy + SANTA_GROUND_PROBE_Y;
 
-        if (isColor(collision, cx + 14, cy + 3, SEA)) inSea = true;
-        speedFactor = isColor(collision, cx + 14, cy + 3, ICE) ? 0.2 : 1.0;
+        if (isColor(collision, groundX, groundY, SEA)) inSea = true;
+        speedFactor = isColor(collision, groundX, groundY, ICE) ? 0.2 : 1.0;
 
-        for (int col = cx; col <= cx + 28 && vy != 0; ++col) {
-            const int row = vy < 0 ? static_cast<int>(cy + vy) : static_cast<int>(cy + 4 + vy);
+        for (int col = cx; col <= cx + SANTA_FOOT_BOX_W && vy != 0; ++col) {
+            const int row = vy < 0 ? static_cast<int>(cy + vy)
+                                   : static_cast<int>(cy + SANTA_FOOT_BOX_H + vy);
             if (isColor(collision, col, row, WALL)) vy = 0;
         }
-        for (int row = cy + 1; row <= cy + 3 && vx != 0; ++row) {
-            const int col = vx < 0 ? cx - 4 : cx + 31;
+        for (int row = cy + 1; row < cy + SANTA_FOOT_BOX_H && vx != 0; ++row) {
+            const int col = vx < 0 ? cx - SANTA_WALL_PROBE_LEFT : cx + SANTA_WALL_PROBE_RIGHT;
             if (isColor(collision, col, row, WALL)) vx = 0;
         }
 
@@ -270,8 +281,7 @@ void _Santa::update(_Map* map, int snowflakeCount, bool movementEnabled)
 
 void _Santa::moveAndScroll(_Map* map)
 {
-    map->scrollDeltaX = 0;
-    map->scrollDeltaY = 0;
+    map->stopCamera();
     moveOnAxis(CAMERA_X, x, vx, map->scrollX, map->scrollDeltaX, map->maxScrollX);
     moveOnAxis(CAMERA_Y, y, vy, map->scrollY, map->scrollDeltaY, map->maxScrollY);
 }
@@ -280,8 +290,8 @@ void _Santa::makeFootsteps(_Map* map)
 {
     const float worldX = map->scrollX + x;
     const float worldY = map->scrollY + y;
-    const int col = static_cast<int>(worldX + 18);
-    const int row = static_cast<int>(worldY + 56);
+    const int col = static_cast<int>(worldX + SANTA_FOOTPRINT_LEFT_X);
+    const int row = static_cast<int>(worldY + SANTA_FOOTPRINT_Y);
 
     const double base = (std::rand() % 200) / 1000.0;
     const double a = std::fabs(vx);
@@ -297,10 +307,14 @@ void _Santa::makeFootsteps(_Map* map)
     const float alpha = static_cast<float>(base + 0.4 + 0.4 * s);
 
     const PixelPicture& ground = map->groundPixels;
-    if (isColor(ground, col, row, SNOW) && isColor(ground, col + 10, row, SNOW))
-        footsteps.push_back(new _Footstep(worldX + 18, worldY + 56, alpha));
-    if (isColor(ground, col + 18, row, SNOW))
-        footsteps.push_back(new _Footstep(worldX + 36, worldY + 56, alpha));
+    const int rightCol = col + (SANTA_FOOTPRINT_RIGHT_X - SANTA_FOOTPRINT_LEFT_X);
+    if (isColor(ground, col, row, SNOW) &&
+        isColor(ground, col + SANTA_FOOTPRINT_SNOW_PROBE_W, row, SNOW))
+        footsteps.push_back(
+            new _Footstep(worldX + SANTA_FOOTPRINT_LEFT_X, worldY + SANTA_FOOTPRINT_Y, alpha));
+    if (isColor(ground, rightCol, row, SNOW))
+        footsteps.push_back(
+            new _Footstep(worldX + SANTA_FOOTPRINT_RIGHT_X, worldY + SANTA_FOOTPRINT_Y, alpha));
 
     // Sliding with no key held leaves prints closer together than walking.
     footstepDelay = (keyLeft || keyRight || keyUp || keyDown) ? 6 : 4;
@@ -309,7 +323,9 @@ void _Santa::makeFootsteps(_Map* map)
 void _Santa::fadeFootsteps(int snowflakeCount)
 {
     double step = 0.01;
-    if (snowflakeCount <= 999) step = std::max(snowflakeCount / 1000.0 * 0.01, 0.001);
+    if (snowflakeCount < SANTA_FOOTPRINT_FULL_FADE_FLAKES)
+        step = std::max(
+            snowflakeCount / static_cast<double>(SANTA_FOOTPRINT_FULL_FADE_FLAKES) * 0.01, 0.001);
     auto faded = [step](_Footstep* footstep) {
         if (footstep->alpha - step > 0) footstep->alpha = static_cast<float>(footstep->alpha - step);
         if (footstep->alpha < 0.2f) {
@@ -326,13 +342,13 @@ void _Santa::updateRadar(_Map* map)
     radar = 0;
     const int code = cellCode(map);
     if (dolphinIndex == 0) {
-        if (code == 5) radar = 0.3;
-        else if (code == 6) radar = 0.6;
-        else if (code == 10) radar = 1;
+        if (code == CELL_DOLPHIN1_FAR) radar = 0.3;
+        else if (code == CELL_DOLPHIN1_NEAR) radar = 0.6;
+        else if (code == CELL_DOLPHIN1_SHORE) radar = 1;
     } else if (dolphinIndex == 1) {
-        if (code == 7) radar = 0.3;
-        else if (code == 8) radar = 0.6;
-        else if (code == 11) radar = 1;
+        if (code == CELL_DOLPHIN2_FAR) radar = 0.3;
+        else if (code == CELL_DOLPHIN2_NEAR) radar = 0.6;
+        else if (code == CELL_DOLPHIN2_SHORE) radar = 1;
     }
 }
 
@@ -347,13 +363,15 @@ void _Santa::draw()
 {
     if (freezeLevel != 0) {
         // Sinks into the water while the frozen overlay gains opacity twice as fast.
-        const float h = (1 - freezeLevel) * 58;
+        const float h = (1 - freezeLevel) * SANTA_SPRITE_H;
         ALLEGRO_BITMAP* sinking = images[SANTA_IMG_IDLE];
         ALLEGRO_BITMAP* frozen = images[SANTA_IMG_FROZEN];
-        if (sinking) al_draw_bitmap_region(sinking, 0, 0, 66, h, x, y + 58 - h, facingLeft);
+        if (sinking)
+            al_draw_bitmap_region(sinking, 0, 0, SANTA_SPRITE_W, h, x, y + SANTA_SPRITE_H - h,
+                                  facingLeft);
         if (frozen)
-            al_draw_tinted_bitmap_region(frozen, al_map_rgba_f(1, 1, 1, 2 * freezeLevel), 0, 0, 66,
-                                         h, x, y + 58 - h, facingLeft);
+            al_draw_tinted_bitmap_region(frozen, al_map_rgba_f(1, 1, 1, 2 * freezeLevel), 0, 0,
+                                         SANTA_SPRITE_W, h, x, y + SANTA_SPRITE_H - h, facingLeft);
     } else {
         ALLEGRO_BITMAP* image = nullptr;
         float drawX = x;
@@ -364,7 +382,7 @@ void _Santa::draw()
             image = images[SANTA_IMG_RUN + runFrame];
         } else if (animMode == SANTA_HOLDING_FISH) {
             image = images[SANTA_IMG_HOLDING_FISH];
-            drawX = facingLeft ? x - 13 : x + 11;
+            drawX = facingLeft ? x - HOLDING_FISH_LEFT : x + HOLDING_FISH_RIGHT;
             flags = facingLeft ? ALLEGRO_FLIP_HORIZONTAL : 0;
         }
         if (image) al_draw_bitmap(image, drawX, y, flags);
@@ -372,12 +390,15 @@ void _Santa::draw()
     ALLEGRO_BITMAP* dolphin = images[SANTA_IMG_DOLPHIN];
     ALLEGRO_BITMAP* reflection = images[SANTA_IMG_DOLPHIN_REFLECTION];
     if (feeding && dolphin && reflection) {
-        // The dolphin rises out of the water line at y + 68; its reflection grows below it.
-        const float h = static_cast<float>(28 * feedProgress);
-        const float dolphinX = dolphinIndex == 0 ? x - 80 : x + 95;
+        // The dolphin rises out of the water line; its reflection grows below it.
+        const float h = static_cast<float>(DOLPHIN_H * feedProgress);
+        const float dolphinX =
+            dolphinIndex == 0 ? x + SANTA_DOLPHIN_LEFT_X : x + SANTA_DOLPHIN_RIGHT_X;
+        const float waterLine = y + SANTA_DOLPHIN_WATER_LINE_Y;
         const int flags = dolphinIndex == 0 ? 0 : ALLEGRO_FLIP_HORIZONTAL;
-        al_draw_bitmap_region(dolphin, 0, 0, 59, h, dolphinX, y + 68 - h, flags);
-        al_draw_bitmap_region(reflection, 0, 28 - h, 59, h, dolphinX, y + 68, flags);
+        al_draw_bitmap_region(dolphin, 0, 0, DOLPHIN_W, h, dolphinX, waterLine - h, flags);
+        al_draw_bitmap_region(reflection, 0, DOLPHIN_H - h, DOLPHIN_W, h, dolphinX, waterLine,
+                              flags);
     }
 }
 
@@ -400,8 +421,8 @@ bool _Santa::checkSeenByPenguin(_Map* map, _PenguinSystem* penguinSystem)
     for (_Penguin* penguin : penguinSystem->penguins) {
         const float dx = santaX - penguin->x;
         const float dy = santaY - penguin->y;
-        const bool nearX = (dx > 0 && dx < 100) || (dx <= 0 && -dx < 110);
-        const bool nearY = (dy > 0 && dy < 60) || (dy <= 0 && -dy < 80);
+        const bool nearX = (dx > 0 && dx < SANTA_SEEN_RIGHT) || (dx <= 0 && -dx < SANTA_SEEN_LEFT);
+        const bool nearY = (dy > 0 && dy < SANTA_SEEN_BELOW) || (dy <= 0 && -dy < SANTA_SEEN_ABOVE);
         if (nearX && nearY) {
             penguinSystem->raiseAlarm(penguin, ALARM_SANTA_SEEN);
             return true;
@@ -415,8 +436,8 @@ void _Santa::checkDolphin(_Map* map)
     if (animMode != SANTA_HOLDING_FISH) return;
     const int code = cellCode(map);
     // Each dolphin's water is on one side of its shore cells: Santa holds the fish towards it.
-    const bool atFirst = code == 10 && dolphinIndex == 0 && facingLeft == 1;
-    const bool atSecond = code == 11 && dolphinIndex == 1 && facingLeft == 0;
+    const bool atFirst = code == CELL_DOLPHIN1_SHORE && dolphinIndex == 0 && facingLeft == 1;
+    const bool atSecond = code == CELL_DOLPHIN2_SHORE && dolphinIndex == 1 && facingLeft == 0;
     if (!atFirst && !atSecond) return;
     if (++dolphinTicks == 200) feeding = true;
 }
@@ -453,4 +474,32 @@ void _Santa::clearFootsteps()
 {
     for (_Footstep* footstep : footsteps) delete footstep;
     footsteps.clear();
+}
+
+void _Santa::forgetFeeding()
+{
+    feeding = false;
+    feedDone = false;
+    feedTick = 0;
+    feedProgress = 0;
+    dolphinTicks = 0;
+}
+
+void _Santa::stop()
+{
+    vx = 0;
+    vy = 0;
+}
+
+void _Santa::respawn()
+{
+    x = SANTA_START_X;
+    y = SANTA_START_Y;
+    stop();
+    clearFootsteps();
+    // A fall into the sea in the same tick as an alarm would otherwise freeze Santa on the
+    // first tick back on dry land.
+    inSea = false;
+    freezeLevel = 0;
+    forgetFeeding();
 }

@@ -15,9 +15,54 @@ enum SantaAnim { SANTA_IDLE = 1, SANTA_RUNNING = 2, SANTA_HOLDING_FISH = 3 };
 // the level's top-left corner.
 constexpr float SANTA_START_X = 500;
 constexpr float SANTA_START_Y = 180;
-// The middle of his feet, from his sprite's top-left corner: the cell under it is his cell.
+// Santa's geometry, every point from his sprite's top-left corner (his x, y).
+// The middle of his feet: the cell under it is his cell.
 constexpr float SANTA_FEET_X = 32;
 constexpr float SANTA_FEET_Y = 59;
+// His sprite, and the height he sinks through when he freezes.
+constexpr int SANTA_SPRITE_W = 66;
+constexpr int SANTA_SPRITE_H = 58;
+// His light: the middle of his sprite's width, at his soles.
+constexpr float SANTA_LIGHT_X = 28;
+constexpr float SANTA_LIGHT_Y = 58;
+// The foot box the movement rules test against the collision picture: its top-left corner,
+// its width and its height (rows FOOT_BOX_Y to FOOT_BOX_Y + FOOT_BOX_H).
+constexpr int SANTA_FOOT_BOX_X = 18;
+constexpr int SANTA_FOOT_BOX_Y = 53;
+constexpr int SANTA_FOOT_BOX_W = 28;
+constexpr int SANTA_FOOT_BOX_H = 4;
+// The one pixel, from the foot box's corner, that tells sea and ice under him.
+constexpr int SANTA_GROUND_PROBE_X = 14;
+constexpr int SANTA_GROUND_PROBE_Y = 3;
+// The side probes: a column this far left of the box, or this far right of its corner, tested
+// on the box's rows 1 to 3. They look a fixed distance past the box whatever his speed, so they
+// find a wall only by landing inside its line. Map.cpp paints each wall flag as a WALL_STRIP
+// (4 px) line, and the level flags both sides of every wall edge Santa can reach, so each line
+// is 8 px thick (tools/level/guards.py says why): keep both probes within WALL_STRIP of the box.
+// The top and bottom probes look ahead by his speed, from the box's top row and its bottom.
+constexpr int SANTA_WALL_PROBE_LEFT = 4;
+constexpr int SANTA_WALL_PROBE_RIGHT = 31;
+// Footprints: the left print at FOOTPRINT_LEFT_X, the right one at FOOTPRINT_RIGHT_X, both at
+// FOOTPRINT_Y (world points of each print's top-left corner). The left print needs snow under
+// both its ends, SNOW_PROBE_W apart; the right one under its left end.
+constexpr int SANTA_FOOTPRINT_LEFT_X = 18;
+constexpr int SANTA_FOOTPRINT_RIGHT_X = 36;
+constexpr int SANTA_FOOTPRINT_Y = 56;
+constexpr int SANTA_FOOTPRINT_SNOW_PROBE_W = 10;
+// The dolphin being fed rises left of him for the first dolphin, right for the second, out of
+// the water line at WATER_LINE_Y.
+constexpr float SANTA_DOLPHIN_LEFT_X = -80;
+constexpr float SANTA_DOLPHIN_RIGHT_X = 95;
+constexpr float SANTA_DOLPHIN_WATER_LINE_Y = 68;
+// A penguin sees him when his corner is, from the penguin's, less than SEEN_RIGHT to the right
+// or SEEN_LEFT to the left, and less than SEEN_BELOW below or SEEN_ABOVE above.
+constexpr float SANTA_SEEN_RIGHT = 100;
+constexpr float SANTA_SEEN_LEFT = 110;
+constexpr float SANTA_SEEN_BELOW = 60;
+constexpr float SANTA_SEEN_ABOVE = 80;
+// Footprints fade at their fastest from this many snowflakes up, a little below the heaviest
+// snowfall (HEAVY_SNOW_FLAKES); with fewer, in proportion to the count.
+constexpr int SANTA_FOOTPRINT_FULL_FADE_FLAKES = 1000;
 // What each game starts with.
 constexpr int SANTA_START_LIVES = 3;
 constexpr int SANTA_START_FISH = 3;
@@ -98,6 +143,14 @@ public:
     void setLives(int n);
     void setFish(int n);
     void clearFootsteps();
+    // A feeding counted or under way belongs to the life that found the dolphin: carried over,
+    // it would finish at the start point, or be credited to the next dolphin sought.
+    void forgetFeeding();
+    // Standing still: no speed left to coast on.
+    void stop();
+    // Santa as a new life finds him: at his start, standing, no footprints behind him, out of
+    // the sea and thawed, no feeding under way. (The camera is the map's.)
+    void respawn();
 
     // Steps of update, in the order it runs them.
     void moveAndScroll(_Map* map);

@@ -3,19 +3,18 @@
 #include <allegro5/allegro.h>
 
 #include "audio/SoundMusic.h"
+#include "core/Log.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Controls.h"
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
-#include "platform/StopSignal.h"
 #include "santa/Santa.h"
-#include "shell/Controls.h"
+#include "shell/EventPump.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
 #include "shell/Hud.h"
-#include "shell/Log.h"
 #include "shell/Screen.h"
-#include "shell/StaleTicks.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "world/Map.h"
@@ -52,11 +51,7 @@ void startUp(const CommandLine& options)
 
     gShaderSystem = new _ShaderSystem();
     gShaderSystem->init();
-    gShaderSystem->setupMapLights(gMap);
-    gShaderSystem->setupPenguinLights(gPenguinSystem);
-    gShaderSystem->use(SHADER_LIGHTS);
-    gShaderSystem->enableLight(SANTA_LIGHT);
-    gShaderSystem->setTint(0.3f);
+    gShaderSystem->setupLevelLights(gMap, gPenguinSystem);
 
     gSnowflakeSystem = new _SnowflakeSystem();
     gSnowflakeSystem->trimFlakes =
@@ -174,18 +169,17 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
     }
 }
 
+bool handleEventInPlay(const ALLEGRO_EVENT& event)
+{
+    handleOneEvent(event);
+    return false;  // the main loop runs until running is cleared
+}
+
 }  // namespace
 
 void handleEvent(const ALLEGRO_EVENT& event)
 {
-    if (handleWindowEvent(event)) return;
-    // Keys and the pad reach the game as key events; a pad's stream of axis events must not
-    // cancel frames as other events do.
-    if (isControlEvent(event)) {
-        for (const ALLEGRO_EVENT& key : controlKeys(event)) handleOneEvent(key);
-        return;
-    }
-    handleOneEvent(event);
+    dispatchEvent(event, handleEventInPlay);
 }
 
 void shutDown()
@@ -213,18 +207,13 @@ void shutDown()
 
 void runMainLoop()
 {
+    // A frame of the game; the start screen draws its own.
+    auto composeInPlay = [] {
+        if (gameState != STATE_START_SCREEN) composeFrame();
+    };
     while (gSystem->running) {
-        if (stopRequested()) {
-            gSystem->running = false;
-            break;
-        }
+        if (stopSignalled()) break;
         if (gameState == STATE_START_SCREEN) runStartScreen();
-        ALLEGRO_EVENT event;
-        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f) && !dropStaleTick(event))
-            handleEvent(event);
-        if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue) &&
-            gameState != STATE_START_SCREEN) {
-            composeFrame();
-        }
+        pumpEvents(handleEventInPlay, composeInPlay);
     }
 }

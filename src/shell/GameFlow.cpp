@@ -1,13 +1,13 @@
 #include "shell/GameFlow.h"
 
 #include "audio/SoundMusic.h"
+#include "core/Window.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 #include "world/Map.h"
 
 namespace {
@@ -21,9 +21,8 @@ void worldStep(bool movementEnabled)
 {
     gSanta->update(gMap, gSnowflakeSystem->count(), movementEnabled);
     gPenguinSystem->update();
-    gShaderSystem->setLight(SANTA_LIGHT, gSanta->x + 28, gSanta->y + 58, 60, 1, 1, 1);
-    gShaderSystem->updateLights(gMap, gPenguinSystem);
-    gShaderSystem->setDaylight(gSnowflakeSystem->count());
+    gShaderSystem->tickLights(gSanta->x + SANTA_LIGHT_X, gSanta->y + SANTA_LIGHT_Y, gMap,
+                              gPenguinSystem, gSnowflakeSystem->count());
     gSnowflakeSystem->update(gMap);
 }
 
@@ -42,30 +41,12 @@ void putSantaAtStart()
     gSanta->y = SANTA_START_Y;
 }
 
-// A feeding counted or under way belongs to the life that found the dolphin: carried over,
-// it would finish at the start point, or be credited to the next dolphin sought.
-void forgetFeeding()
-{
-    gSanta->feeding = false;
-    gSanta->feedDone = false;
-    gSanta->feedTick = 0;
-    gSanta->feedProgress = 0;
-    gSanta->dolphinTicks = 0;
-}
-
 // Santa, the camera, the footprints and the penguins as a new life finds them.
 void resetWorld()
 {
     putSantaAtStart();
-    gSanta->vx = 0;
-    gSanta->vy = 0;
-    gSanta->clearFootsteps();
+    gSanta->respawn();
     gPenguinSystem->reset();
-    // A fall into the sea in the same tick as an alarm would otherwise freeze Santa on the
-    // first tick back on dry land.
-    gSanta->inSea = false;
-    gSanta->freezeLevel = 0;
-    forgetFeeding();
 }
 
 void respawn()
@@ -77,10 +58,8 @@ void respawn()
 
 void freezeMotion()
 {
-    gMap->scrollDeltaX = 0;
-    gMap->scrollDeltaY = 0;
-    gSanta->vx = 0;
-    gSanta->vy = 0;
+    gMap->stopCamera();
+    gSanta->stop();
 }
 
 void tickPlaying()
@@ -92,8 +71,7 @@ void tickPlaying()
     if (gSanta->feeding) {
         gameState = STATE_FEEDING;
         // The snow would stream on with the camera's last step while the world stands still.
-        gMap->scrollDeltaX = 0;
-        gMap->scrollDeltaY = 0;
+        gMap->stopCamera();
         gSoundMusic->pauseMusic();
         gSoundMusic->playSuccess();
     }
@@ -233,7 +211,7 @@ void tickDolphinThanks()
     worldStep(false);
     if (!countdownOver()) return;
     gSanta->radar = 0;
-    forgetFeeding();
+    gSanta->forgetFeeding();
     gSystem->fade = 1;
     gSystem->countdown = MESSAGE_COUNTDOWN;
     // The fish handed to the dolphin comes back once it has swum home.
@@ -320,15 +298,13 @@ void leaveForStartScreen()
     // Nothing of the interrupted game may be left pending for the next one's first ticks.
     if (gameState == STATE_PLAYING) {
         // From play Santa waits where he stood; he would otherwise coast on with no key held.
-        gSanta->vx = 0;
-        gSanta->vy = 0;
-        forgetFeeding();
+        gSanta->stop();
+        gSanta->forgetFeeding();
     } else if (gameState != STATE_START_SCREEN) {
         // An alarm, a fall or a rescue left half done: the next game starts as after a respawn.
         resetWorld();
     }
     // The title snow would drift with the camera's last step.
-    gMap->scrollDeltaX = 0;
-    gMap->scrollDeltaY = 0;
+    gMap->stopCamera();
     gameState = STATE_START_SCREEN;
 }

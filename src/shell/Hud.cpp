@@ -2,11 +2,11 @@
 
 #include <allegro5/allegro.h>
 
+#include "core/Window.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 
 namespace {
 
@@ -88,9 +88,9 @@ void drawPaused()
     gSystem->dimWindow(kPausedDim);
     const ALLEGRO_COLOR white = al_map_rgb_f(1, 1, 1);
     gSystem->drawOutlinedText(gSystem->fontLarge, white, WINDOW_CENTRE_X, kPausedY,
-                              ALLEGRO_ALIGN_CENTRE, "Paused");
+                              TEXT_CENTRED, "Paused");
     gSystem->drawOutlinedText(gSystem->fontSmall, white, WINDOW_CENTRE_X, kPausedKeysY,
-                              ALLEGRO_ALIGN_CENTRE, kPausedKeys);
+                              TEXT_CENTRED, kPausedKeys);
 }
 
 void drawMessages()
@@ -98,20 +98,20 @@ void drawMessages()
     if (gameState == STATE_DOLPHIN_THANKS) {
         const ALLEGRO_COLOR yellow = al_map_rgb_f(1, 1, 0.1f);
         if (gSanta->dolphinIndex == 0) {
-            gSystem->drawShadowText(gSystem->fontSmall, yellow, gSanta->x - 60, gSanta->y + 85, 1.0f,
-                                    "Thank you santa!");
+            gSystem->drawShadowText(gSystem->fontSmall, yellow, gSanta->x - 60, gSanta->y + 85,
+                                    TEXT_CENTRED, "Thank you santa!");
         } else if (gSanta->dolphinIndex == 1) {
-            gSystem->drawShadowText(gSystem->fontSmall, yellow, gSanta->x + 135, gSanta->y + 85, 1.0f,
-                                    "Thank you santa!");
+            gSystem->drawShadowText(gSystem->fontSmall, yellow, gSanta->x + 135, gSanta->y + 85,
+                                    TEXT_CENTRED, "Thank you santa!");
         }
         return;
     }
     for (const Message& m : kMessages) {
         if (m.state != gameState) continue;
         gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), kMessageX, kMessageFirstY,
-                                1.0f, m.first);
+                                TEXT_CENTRED, m.first);
         gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(m.r, m.g, m.b), kMessageX,
-                                kMessageSecondY, 1.0f, m.second);
+                                kMessageSecondY, TEXT_CENTRED, m.second);
         return;
     }
 }

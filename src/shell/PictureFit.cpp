@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Window.h"
+#include "core/Window.h"
 
 bool PictureFit::unscaled() const
 {

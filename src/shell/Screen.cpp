@@ -4,8 +4,8 @@
 #include <string>
 
 #include "audio/SoundMusic.h"
+#include "core/Log.h"
 #include "shell/Globals.h"
-#include "shell/Log.h"
 #include "shell/Settings.h"
 #include "shell/System.h"
 

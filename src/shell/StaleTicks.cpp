@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 #include "shell/StartScreen.h"
 
 #include "audio/SoundMusic.h"
+#include "core/Window.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Controls.h"
 #include "platform/Present.h"
-#include "platform/StopSignal.h"
 #include "santa/Santa.h"
-#include "shell/Controls.h"
+#include "shell/EventPump.h"
 #include "shell/Globals.h"
-#include "shell/Screen.h"
-#include "shell/StaleTicks.h"
 #include "shell/System.h"
-#include "shell/Window.h"
 
 namespace {
 
@@ -45,9 +43,9 @@ void drawMenu(int chosen)
     const bool play = chosen == MENU_PLAY;
     const bool exit = chosen == MENU_EXIT;
     gSystem->drawShadowText(gSystem->fontMain, play ? kHighlight : kWhite, centre, 380,
-                            ALLEGRO_ALIGN_CENTRE, play ? ">Play<" : "Play");
+                            TEXT_CENTRED, play ? ">Play<" : "Play");
     gSystem->drawShadowText(gSystem->fontMain, exit ? kHighlight : kWhite, centre, 430,
-                            ALLEGRO_ALIGN_CENTRE, exit ? ">Exit<" : "Exit");
+                            TEXT_CENTRED, exit ? ">Exit<" : "Exit");
 }
 
 bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
@@ -94,14 +92,10 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
 
 bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
 {
-    if (handleWindowEvent(event)) return false;
     // The pad chooses as the keys do: its events come back as key events.
-    if (isControlEvent(event)) {
-        for (const ALLEGRO_EVENT& key : controlKeys(event))
-            if (handleOneEvent(key, result)) return true;
-        return false;
-    }
-    return handleOneEvent(event, result);
+    return dispatchEvent(event, [result](const ALLEGRO_EVENT& key) {
+        return handleOneEvent(key, result);
+    });
 }
 
 void drawStartScreen()
@@ -110,7 +104,7 @@ void drawStartScreen()
     gSnowflakeSystem->draw();
     al_draw_bitmap(gSystem->title, 133, 175, 0);
     gSystem->drawShadowText(gSystem->fontSmall, kControlsColor, WINDOW_CENTRE_X, CONTROLS_Y,
-                            ALLEGRO_ALIGN_CENTRE, kControls);
+                            TEXT_CENTRED, kControls);
 
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;
@@ -147,18 +141,10 @@ int runStartScreen()
     enterStartScreen();
 
     int result = -1;
+    auto handle = [&result](const ALLEGRO_EVENT& event) { return handleOneEvent(event, &result); };
     while (gSystem->running) {
-        if (stopRequested()) {
-            gSystem->running = false;
-            break;
-        }
-        ALLEGRO_EVENT event;
-        if (al_wait_for_event_timed(gSystem->eventQueue, &event, 0.02f) && !dropStaleTick(event)) {
-            if (startScreenHandleEvent(event, &result)) return result;
-        }
-        if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue)) {
-            composeStartScreenFrame();
-        }
+        if (stopSignalled()) break;
+        if (pumpEvents(handle, composeStartScreenFrame)) return result;
     }
     return result;
 }

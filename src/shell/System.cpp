@@ -7,10 +7,10 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include "core/Log.h"
+#include "core/Window.h"
 #include "platform/Desktop.h"
 #include "platform/Present.h"
-#include "shell/Log.h"
-#include "shell/Window.h"
 
 namespace {
 // The library is started as version 5.2.3 asks, with the C exit registrar.
@@ -84,8 +84,7 @@ void _System::init()
     setWindowIcons();
     if (startFullscreen) setFullscreen(true);
 
-    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
-                            ALLEGRO_NO_PRESERVE_TEXTURE);
+    setGameBitmapOptions();
 
     timer = al_create_timer(GAME_TICK_SECONDS);
     if (!timer) writeLog("Failed to create timer...", FATAL_GAME_TIMER);
@@ -260,6 +259,12 @@ void setGameDisplayOptions(RenderPath path)
     al_set_new_display_option(ALLEGRO_RENDER_METHOD, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
     al_set_new_display_option(ALLEGRO_SUPPORT_NPOT_BITMAP, 1, ALLEGRO_SUGGEST);
+}
+
+void setGameBitmapOptions()
+{
+    al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP | ALLEGRO_CONVERT_BITMAP |
+                            ALLEGRO_NO_PRESERVE_TEXTURE);
 }
 
 namespace {

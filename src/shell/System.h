@@ -61,6 +61,7 @@ public:
     void targetBackbuffer();
     void drawImgBuffer();
     void drawImgBuffer2();
+    // flags is a float by design: TEXT_CENTRED centres the text on x, 0 starts it there.
     void drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
                         const char* text);
     // The text with a dark outline all round and the shadow below it: readable over anything,
@@ -88,6 +89,9 @@ public:
     void buildScaleShader();
 };
 
+// The flags value of drawShadowText and drawOutlinedText that centres the text on x.
+constexpr float TEXT_CENTRED = ALLEGRO_ALIGN_CENTRE;
+
 // The window's title.
 constexpr const char* WINDOW_TITLE = "Silent Santa";
 
@@ -95,6 +99,9 @@ constexpr const char* WINDOW_TITLE = "Silent Santa";
 // multisampling, acceleration, vertical retrace and any-size textures. For the next display.
 // The software path asks for no multisampling.
 void setGameDisplayOptions(RenderPath path);
+// The pictures the game makes once its window is there: in video memory, pictures loaded
+// before converted to it, nothing kept across a lost context. For the next bitmaps.
+void setGameBitmapOptions();
 
 // The environment variable that forces a drawing path: "software" or "hardware".
 constexpr const char* RENDERER_VARIABLE = "SILENT_SANTA_RENDERER";

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "santa/Santa.h"
+#include "core/Log.h"
+#include "core/Window.h"
 #include "penguins/Penguin.h"
-#include "shell/Log.h"
-#include "shell/Window.h"
+#include "santa/Santa.h"
 #include "world/LevelData.h"
 
 namespace {
@@ -15,6 +15,10 @@ namespace {
 // The camera stops with the window 40 pixels above the level's bottom edge: those rows are
 // never scrolled into view (520 for the shipped level, not 560).
 constexpr int MAX_SCROLL_Y_MARGIN = WINDOW_HEIGHT + 40;  // 760
+
+// The cells the window can show at once, a part-cell counted as a cell.
+constexpr int VIEW_COLUMNS = (WINDOW_WIDTH + TILE_SIZE - 1) / TILE_SIZE;  // 40
+constexpr int VIEW_ROWS = (WINDOW_HEIGHT + TILE_SIZE - 1) / TILE_SIZE;    // 23
 
 const uint8_t kBackground[3] = {255, 0, 255};
 const uint8_t* const kWater = marker::SEA;
@@ -61,31 +65,6 @@ void tileSource(int tile, int sheetWidth, int& sx, int& sy)
 }
 
 }  // namespace
-
-// Copies a bitmap's pixels into the picture's rows from firstRow on.
-void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow)
-{
-    const int width = al_get_bitmap_width(bitmap);
-    const int height = std::min(al_get_bitmap_height(bitmap), picture.height() - firstRow);
-    ALLEGRO_LOCKED_REGION* region =
-        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
-    if (!region) {
-        // A bitmap that will not lock still answers al_get_pixel, only slowly.
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                unsigned char r, g, b;
-                al_unmap_rgb(al_get_pixel(bitmap, x, y), &r, &g, &b);
-                picture.set(x, firstRow + y, r, g, b);
-            }
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(region->data) +
-                             static_cast<ptrdiff_t>(y) * region->pitch;
-        picture.setRow(0, firstRow + y, src, width, 4);
-    }
-    al_unlock_bitmap(bitmap);
-}
 
 int waterRects(int tile, WaterRect rects[2])
 {
@@ -148,7 +127,7 @@ void _Map::loadImages()
 {
     if (tileSheet) al_destroy_bitmap(tileSheet);
     tileSheet = bmpIsWhole("gfx/Tiles1.bmp") ? al_load_bitmap("gfx/Tiles1.bmp") : nullptr;
-    if (!tileSheet) writeLog("Unable to load gfx/Tiles1.bmp", MAP_IMAGE_FATAL);
+    if (!tileSheet) writeLog("Unable to load gfx/Tiles1.bmp", FATAL_MAP_PICTURES);
     if (!overlayIds) overlayIds = new int[OVERLAY_COUNT];
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         if (overlayImages[i]) al_destroy_bitmap(overlayImages[i]);
@@ -156,7 +135,7 @@ void _Map::loadImages()
         if (!overlayImages[i]) {
             char message[64];
             std::snprintf(message, sizeof message, "Unable to load %s", OVERLAY_FILES[i]);
-            writeLog(message, MAP_IMAGE_FATAL);
+            writeLog(message, FATAL_MAP_PICTURES);
         }
         overlayIds[i] = OVERLAY_IDS[i];
     }
@@ -243,10 +222,12 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
                 paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2,
                       kWater);
             const int walls = objectLayer[r][c] & 0xFF;
-            if (walls & WALL_TOP) paint(x0, y0, x0 + 32, y0 + 4, kWall);
-            if (walls & WALL_LEFT) paint(x0, y0, x0 + 4, y0 + 32, kWall);
-            if (walls & WALL_RIGHT) paint(x0 + 28, y0, x0 + 32, y0 + 32, kWall);
-            if (walls & WALL_BOTTOM) paint(x0, y0 + 28, x0 + 32, y0 + 32, kWall);
+            const int x1 = x0 + TILE_SIZE;
+            const int y1 = y0 + TILE_SIZE;
+            if (walls & WALL_TOP) paint(x0, y0, x1, y0 + WALL_STRIP, kWall);
+            if (walls & WALL_LEFT) paint(x0, y0, x0 + WALL_STRIP, y1, kWall);
+            if (walls & WALL_RIGHT) paint(x1 - WALL_STRIP, y0, x1, y1, kWall);
+            if (walls & WALL_BOTTOM) paint(x0, y1 - WALL_STRIP, x1, y1, kWall);
         }
 }
 
@@ -254,8 +235,8 @@ void _Map::drawGround()
 {
     if (!tileSheet || rows == 0 || columns == 0) return;
     const int sheetWidth = al_get_bitmap_width(tileSheet);
-    const float sx = scrollX / 32;
-    const float sy = scrollY / 32;
+    const float sx = scrollX / TILE_SIZE;
+    const float sy = scrollY / TILE_SIZE;
     const int c0 = static_cast<int>(sx);
     const int r0 = static_cast<int>(sy);
     // Opaque tiles replace what is under them whatever the blending, so blending, which
@@ -266,16 +247,16 @@ void _Map::drawGround()
         al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
     }
     al_hold_bitmap_drawing(true);
-    for (int r = r0; r < sy + 23; ++r) {
+    for (int r = r0; r < sy + VIEW_ROWS; ++r) {
         if (r < 0 || r >= rows) continue;  // only past the camera's limits
-        for (int c = c0; c < sx + 40; ++c) {
+        for (int c = c0; c < sx + VIEW_COLUMNS; ++c) {
             if (c < 0 || c >= columns) continue;
             const int tile = groundLayer[r][c];
             if (tile <= 0) continue;
             int tx, ty;
             tileSource(tile, sheetWidth, tx, ty);
-            const float screenX = std::round((c - c0) * 32 - (sx - c0) * 32);
-            const float screenY = std::round((r - r0) * 32 - (sy - r0) * 32);
+            const float screenX = std::round((c - c0) * TILE_SIZE - (sx - c0) * TILE_SIZE);
+            const float screenY = std::round((r - r0) * TILE_SIZE - (sy - r0) * TILE_SIZE);
             drawCalls.bitmapRegion(tileSheet, tx, ty, TILE_SIZE, TILE_SIZE, screenX, screenY, 0);
         }
     }
@@ -290,14 +271,14 @@ void _Map::drawOverlayAroundSanta(_Santa* santa)
 
 void _Map::drawOverlayAroundPenguin(_Penguin* penguin)
 {
-    drawOverlayAround(penguin->x + 20, penguin->y + 42);
+    drawOverlayAround(penguin->x + PENGUIN_FEET_X, penguin->y + PENGUIN_FEET_Y);
 }
 
 void _Map::drawOverlayAround(float feetX, float feetY)
 {
     if (!overlayIds) return;
-    const int c = static_cast<int>(feetX / 32);
-    const int r = static_cast<int>(feetY / 32);
+    const int c = static_cast<int>(feetX / TILE_SIZE);
+    const int r = static_cast<int>(feetY / TILE_SIZE);
     // Rows above the feet only hide the character behind pieces that stand that high.
     const int minIdForRow[3] = {0, 70, 100};
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
@@ -308,20 +289,21 @@ void _Map::drawOverlayAround(float feetX, float feetY)
             const int cols[3] = {c, c - 1, c + 1};
             for (int col : cols) {
                 if (cellCode(row, col) != id || !overlayImages[i]) continue;
-                drawCalls.bitmap(overlayImages[i], 32 * col - scrollX, 32 * row - scrollY, 0);
+                drawCalls.bitmap(overlayImages[i], TILE_SIZE * col - scrollX,
+                                 TILE_SIZE * row - scrollY, 0);
             }
         }
     }
+}
+
+void _Map::stopCamera()
+{
+    scrollDeltaX = 0;
+    scrollDeltaY = 0;
 }
 
 int _Map::cellCode(int row, int column) const
 {
     if (row < 0 || column < 0 || row >= rows || column >= columns) return 0;
     return static_cast<int8_t>((objectLayer[row][column] >> 8) & 0xFF);
-}
-
-int _Map::groundTile(int row, int column) const
-{
-    if (row < 0 || column < 0 || row >= rows || column >= columns) return 0;
-    return groundLayer[row][column];
 }

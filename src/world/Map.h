@@ -5,7 +5,6 @@
 
 #include <allegro5/allegro.h>
 
-#include "shell/FatalCodes.h"
 #include "world/PixelPicture.h"
 #include "world/TileTables.h"
 
@@ -16,12 +15,12 @@ class _Penguin;
 enum WallFlag { WALL_TOP = 1, WALL_LEFT = 2, WALL_BOTTOM = 4, WALL_RIGHT = 8 };
 
 constexpr int TILE_SIZE = 32;
+// Each wall flag is painted into the collision picture as a line this thick along its cell's
+// edge. Santa's side probes (santa/Santa.h) must land inside such a line.
+constexpr int WALL_STRIP = 4;
 // A world pixel in cells: 1 / TILE_SIZE, exact in binary, so a product and a division agree.
 constexpr double CELLS_PER_PIXEL = 0.03125;
 static_assert(CELLS_PER_PIXEL * TILE_SIZE == 1.0, "CELLS_PER_PIXEL must be 1 / TILE_SIZE");
-
-// Exit code of a missing tile sheet or overlay image.
-constexpr int MAP_IMAGE_FATAL = FATAL_MAP_PICTURES;
 
 // The two drawing calls the map makes each frame. Tests record them instead of drawing.
 struct MapDrawCalls {
@@ -29,10 +28,6 @@ struct MapDrawCalls {
                          int) = al_draw_bitmap_region;
     void (*bitmap)(ALLEGRO_BITMAP*, float, float, int) = al_draw_bitmap;
 };
-
-// Copies every pixel of a bitmap into picture's rows from firstRow on, reading the locked
-// rows; rows that would fall below the picture are left out.
-void readPixels(ALLEGRO_BITMAP* bitmap, PixelPicture& picture, int firstRow);
 
 // The sea parts of a ground tile: how many rectangles (0 to 2) went into rects.
 int waterRects(int tile, WaterRect rects[2]);
@@ -73,11 +68,12 @@ public:
     void drawGround();
     void drawOverlayAroundSanta(_Santa* santa);
     void drawOverlayAroundPenguin(_Penguin* penguin);
+    // The camera's last step forgotten (the snow drifts with it): for a tick in which it does
+    // not move.
+    void stopCamera();
 
     // The signed high byte of an object cell; 0 for a cell outside the grid.
     int cellCode(int row, int column) const;
-    // Ground tile number of a cell; 0 outside the grid.
-    int groundTile(int row, int column) const;
 
 private:
     void drawOverlayAround(float feetX, float feetY);

@@ -8,7 +8,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundMusic.h"
-#include "shell/Log.h"
+#include "core/Log.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;

@@ -7,12 +7,12 @@
 #include <cstdlib>
 
 #include "audio/SoundMusic.h"
+#include "core/Log.h"
 #include "effects/SnowflakeSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
-#include "shell/Log.h"
 #include "shell/System.h"
 #include "support/GameRunner.h"
 #include "world/Map.h"

@@ -4,8 +4,9 @@
 
 #include <vector>
 
+#include "core/Color.h"
+#include "core/FatalCodes.h"
 #include "support/WorldFixtures.h"
-#include "world/Color.h"
 #include "world/LevelData.h"
 #include "world/Map.h"
 
@@ -67,8 +68,11 @@ TEST_F(MapLoadTest, LayersAreCopiedRowMajorAndCodesAreTheSignedHighByte)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.col);
-        EXPECT_EQ(map.groundTile(c.row, c.col), c.ground);
         EXPECT_EQ(map.cellCode(c.row, c.col), c.code);
+        const bool inside = c.row >= 0 && c.col >= 0 && c.row < 2 && c.col < 3;
+        if (inside) {
+            EXPECT_EQ(map.groundLayer[c.row][c.col], c.ground);
+        }
     }
     EXPECT_EQ(map.objectLayer[0][2] & 0xFF, WALL_BOTTOM);
 }
@@ -325,7 +329,7 @@ TEST_F(MapLoadDeathTest, AMissingPictureIsFatalAndNamesTheFile)
         SCOPED_TRACE(file);
         folder.writeMapImages();
         folder.remove(file);
-        EXPECT_EXIT(map.loadMap(1), testing::ExitedWithCode(MAP_IMAGE_FATAL), "");
+        EXPECT_EXIT(map.loadMap(1), testing::ExitedWithCode(FATAL_MAP_PICTURES), "");
         EXPECT_EQ(lastLogLine(), std::string("FATAL:  Unable to load ") + file);
     }
 }

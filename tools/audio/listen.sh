@@ -15,7 +15,7 @@ mkdir -p "$out"
 
 lib="$build/libaudio.a"
 [ -f "$lib" ] || { echo "listen: build first ($lib is missing)" >&2; exit 1; }
-g++ -std=c++17 -O2 -Isrc tools/audio/render.cpp "$lib" "$build/libshell_log.a" -o "$out/render" \
+g++ -std=c++17 -O2 -Isrc tools/audio/render.cpp "$lib" "$build/libcore.a" -o "$out/render" \
     $(pkg-config --cflags --libs allegro-5 allegro_audio-5 allegro_acodec-5 libmpg123)
 
 # name, file, seconds, engine volume, sound volume, loop?

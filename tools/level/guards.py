@@ -15,25 +15,23 @@ import math
 import os
 import re
 
-import levelc as L
+import cells as C
 import tilemap as M
+from cells import COLS, ROWS, START_CELL, WALL_BOTTOM, WALL_LEFT, WALL_RIGHT, WALL_TOP
 
-ROWS, COLS, CELL = L.ROWS, L.COLS, M.TILE
-WALL_TOP, WALL_LEFT, WALL_BOTTOM, WALL_RIGHT = L.WALL_TOP, L.WALL_LEFT, L.WALL_BOTTOM, L.WALL_RIGHT
-# WINDOW_WIDTH x WINDOW_HEIGHT (src/shell/Window.h); the camera stops 760 px above the map's foot.
+CELL = M.TILE
+# WINDOW_WIDTH x WINDOW_HEIGHT (src/core/Window.h); the camera stops 760 px above the map's foot.
 WINDOW_W, WINDOW_H = 1280, 720
 MAX_SCROLL_X, MAX_SCROLL_Y = COLS * CELL - WINDOW_W, ROWS * CELL - 760
 SIDES = ((WALL_TOP, -1, 0, WALL_BOTTOM, "top"), (WALL_BOTTOM, 1, 0, WALL_TOP, "bottom"),
          (WALL_LEFT, 0, -1, WALL_RIGHT, "left"), (WALL_RIGHT, 0, 1, WALL_LEFT, "right"))
 FULL_WATER = set(M.SEA)
-START_CELL = L.START_CELL
 
 # The light powers the game gives: Santa's in src/shell/GameFlow.cpp, MAP_LIGHT_POWER and
 # PENGUIN_LIGHT_POWER in src/effects/ShaderSystem.cpp.
 SANTA_POWER, LAMP_POWER, PENGUIN_POWER = 60, 150, 130
-LAMP_CODES = (105, 106)
 # Patrol end of each penguin spawn code, in cells from its start (src/penguins).
-PATROLS = {20: (0, 11), 21: (0, 14), 22: (0, 8), 23: (0, 10), 24: (7, 0), 25: (7, 0)}
+PATROLS = dict(zip(C.PENGUIN_SPAWNS, [(0, 11), (0, 14), (0, 8), (0, 10), (7, 0), (7, 0)]))
 
 SHADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
                       "shader_vertex.glsl")
@@ -58,13 +56,15 @@ def lights(lv, reach_per_power):
     for r in range(ROWS):
         for c in range(COLS):
             k = lv.code(r, c)
-            if k in LAMP_CODES:
+            if k in C.LIGHT_CODES:
+                # LIGHT_CELL_X, LIGHT_CELL_Y in src/effects/ShaderSystem.cpp
                 x, y = c * CELL + 20, r * CELL + 20
                 found.append(("lamp at cell (%d, %d)" % (r, c), (x, y, x, y), LAMP_POWER * reach_per_power))
             elif k in PATROLS:
                 dr, dc = PATROLS[k]
+                # PENGUIN_LIGHT_X, PENGUIN_LIGHT_Y in src/penguins/Penguin.h
                 x, y = c * CELL + 20, r * CELL + 45
-                found.append(("penguin %d from cell (%d, %d)" % (k - 20, r, c),
+                found.append(("penguin %d from cell (%d, %d)" % (k - C.CELL_PENGUIN_FIRST, r, c),
                               (x, y, x + dc * CELL, y + dr * CELL), PENGUIN_POWER * reach_per_power))
     return found
 

@@ -12,11 +12,12 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import cells as C  # noqa: E402
+import guards  # noqa: E402
 import tilemap as M  # noqa: E402
+from cells import COLS, ROWS, START_CELL, WALL_BOTTOM, WALL_LEFT, WALL_RIGHT, WALL_TOP  # noqa: E402
 from paint import noise  # noqa: E402
 
-ROWS, COLS = 40, 80
-WALL_TOP, WALL_LEFT, WALL_BOTTOM, WALL_RIGHT = 1, 2, 4, 8
 N, E, S, W = (-1, 0), (0, 1), (1, 0), (0, -1)
 FLAG_TOWARDS = {N: WALL_TOP, E: WALL_RIGHT, S: WALL_BOTTOM, W: WALL_LEFT}
 OPPOSITE = {N: S, S: N, E: W, W: E}
@@ -26,10 +27,10 @@ WALKABLE_DECOR = {"d": M.DRIFT, "p": M.FROZEN_PUDDLE, "t": M.TRACKS, "h": M.HARE
 SOLID_TERRAIN = "^#"
 ONE_CELL_SOLIDS = {"o": M.BOULDER, "s": M.SNOWMAN, "b": M.BUSH, "k": M.SLED, "W": M.WOODPILE,
                    "u": M.STUMP, "c": M.CANDY, "G": M.GIFT, "B": M.BARREL, "P": M.SIGNPOST}
-CODE_CHARS = {"0": 20, "1": 21, "2": 22, "3": 23, "4": 24, "5": 25,
-              "A": 10, "n": 6, "f": 5, "B": 11, "N": 8, "F": 7}
+CODE_CHARS = {str(n): C.CELL_PENGUIN_FIRST + n for n in range(len(C.PENGUIN_SPAWNS))}
+CODE_CHARS.update({"A": C.CELL_DOLPHIN1_SHORE, "n": C.CELL_DOLPHIN1_NEAR, "f": C.CELL_DOLPHIN1_FAR,
+                   "B": C.CELL_DOLPHIN2_SHORE, "N": C.CELL_DOLPHIN2_NEAR, "F": C.CELL_DOLPHIN2_FAR})
 TREE_BASES = {"tt": (44, 45), "gg": (41, 42), "gt": (41, 45)}
-START_CELL = (7, 16)
 
 
 class LevelError(Exception):
@@ -196,7 +197,7 @@ def place_objects(src, lv, shore_cells):
             if ch == "L":
                 if obj(r + 1, c) != "L" or obj(r + 2, c) != "L" or obj(r + 3, c) == "L":
                     raise LevelError("a lamp is three L cells in a column, at (%d, %d)" % (r, c))
-                for k, (tile, code) in enumerate(((M.LAMP_TOP, 105), (M.LAMP_MIDDLE, 75), (M.LAMP_BASE, 43))):
+                for k, (tile, code) in enumerate(((M.LAMP_TOP, C.CELL_LAMP), (M.LAMP_MIDDLE, 75), (M.LAMP_BASE, 43))):
                     claim(r + k, c, tile, k == 2, (r, c))
                     set_code(lv, r + k, c, code)
             elif ch == "T":
@@ -281,8 +282,6 @@ def compile_level(path):
     wall_solids(src, lv, object_of)
     mark_codes(src, lv)
     pack_cells(lv)
-    # Imported here, not at the top: the guards read this module's names.
-    import guards
     guards.check(lv, LevelError)
     return lv
 

@@ -3,8 +3,11 @@
 The map loader paints the water rectangles below into the collision picture by tile number,
 so the shore tiles are drawn to these exact rectangles. The tile painter and the level compiler
 import this file, and generate.py writes the game's copy of the water rectangles and the
-overlay pieces (src/world/TileTables.h) from it: change them here only.
+overlay pieces (src/world/TileTables.h) from it: change them here only. Tile numbers are not
+cell codes (cells.py): tile 105 is a sled, cell code 105 a lamp's light.
 """
+
+from cells import CELL_LAMP
 
 SHEET_COLUMNS = 16
 SHEET_ROWS = 8
@@ -84,7 +87,7 @@ OVERLAYS = [
     (42, TREE_BASE_GIFTS[1]),
     (73, TREE_TOP[0]),
     (74, TREE_TOP[1]),
-    (105, LAMP_TOP),
+    (CELL_LAMP, LAMP_TOP),
     (75, LAMP_MIDDLE),
     (43, LAMP_BASE),
     (44, TREE_BASE_PLAIN[0]),

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "level_tables.h"
+#include "LevelTables.h"
 #include "world/TileTables.h"
 
 using namespace leveltest;

@@ -4,7 +4,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "shell/Gamepad.h"
+#include "input/Gamepad.h"
 
 // The player's input as the game sees it: keyboard events, and gamepad events turned into the
 // same key events (the mapping is in Gamepad.h). Both the main loop and the start screen read

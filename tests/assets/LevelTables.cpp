@@ -1,4 +1,4 @@
-#include "level_tables.h"
+#include "LevelTables.h"
 
 #include "support/PictureFile.h"
 

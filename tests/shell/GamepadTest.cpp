@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "input/Controls.h"
+#include "input/Gamepad.h"
 #include "santa/Santa.h"
-#include "shell/Controls.h"
 #include "shell/Game.h"
-#include "shell/Gamepad.h"
 #include "shell/Globals.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Log.h"
+#include "core/Log.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 

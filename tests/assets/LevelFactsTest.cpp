@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "level_tables.h"
+#include "LevelTables.h"
 
 using namespace leveltest;
 

@@ -1,4 +1,4 @@
-#include "shell/Gamepad.h"
+#include "input/Gamepad.h"
 
 #include <utility>
 

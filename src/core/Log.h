@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "shell/FatalCodes.h"
+#include "core/FatalCodes.h"
 
 // One line to GameLog.txt in the working directory: "Log:  " for code 0, "FATAL:  " otherwise;
 // a FATAL line goes to standard error as well.

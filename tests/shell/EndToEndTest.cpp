@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/FatalCodes.h"
+#include "core/FatalCodes.h"
 #include "support/GameRunner.h"
 #include "support/PictureFile.h"
 
@@ -215,6 +215,6 @@ TEST(GameRun, AFatalLineReachesStandardErrorToo)
     }
 }
 
-// Missing and damaged files: tests/release/fault_table_test.cpp.
+// Missing and damaged files: tests/release/FaultTableTest.cpp.
 
 }  // namespace

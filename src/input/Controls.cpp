@@ -1,8 +1,8 @@
-#include "shell/Controls.h"
+#include "input/Controls.h"
 
 #include <string>
 
-#include "shell/Log.h"
+#include "core/Log.h"
 
 namespace {
 

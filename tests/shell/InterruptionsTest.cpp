@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/FatalCodes.h"
+#include "core/FatalCodes.h"
 #include "support/GameRunner.h"
 #include "support/PictureFile.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FatalCodes.h"
 #include "shell/CommandLine.h"
-#include "shell/FatalCodes.h"
 #include "support/GameRunner.h"
 
 namespace {
