@@ -140,11 +140,12 @@ TEST_F(WholeFrameTest, TrimmedFlakesLeaveThePixelsTheirWholeSquaresLeave)
     const int snowPixels = differing(world, whole);
     EXPECT_GT(snowPixels, 20000) << "the snow was in the picture";
     // A pixel centre exactly on the edge between two texels may take either: the two quads'
-    // texture coordinates differ in their last bit. Falling flakes are practically never
-    // there (1 pixel in this frame); a misplaced trim would differ along every flake.
+    // texture coordinates differ in their last bit. Falling flakes are seldom there (1 to 24
+    // pixels seen, as the real-time weather placed them); a misplaced trim differs along every
+    // flake, at about half the snow's pixels.
     int most = 0;
     const int changed = differing(whole, trimmed, &most);
-    EXPECT_LE(changed, snowPixels / 10000) << "by up to " << most << " levels";
+    EXPECT_LE(changed, snowPixels / 200) << "by up to " << most << " levels";
 }
 
 // The lit copy takes the lighting program with the fewest groups of light slots that holds
