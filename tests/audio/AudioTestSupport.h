@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Files.h"
@@ -28,4 +29,9 @@ struct Wav {
     double onset(float level) const;
 };
 bool readWav(const std::string& path, Wav* wav);
+
+// Whether every channel of one frame is exactly 0: what a stopped or muted output writes.
+bool silentAt(const Wav& wav, long frame);
+// The longest run of silent frames between two frames: its first frame and its length.
+std::pair<long, long> longestSilence(const Wav& wav, long from, long to);
 

@@ -143,27 +143,6 @@ std::pair<long, double> bestFit(const Wav& wav, const std::vector<float>& piece,
     return {best, bestError};
 }
 
-// The longest run of silent frames between two frames: its first frame and its length.
-std::pair<long, long> longestSilence(const Wav& wav, long from, long to)
-{
-    long bestStart = -1, bestLength = 0, start = -1;
-    for (long i = from; i < to; ++i) {
-        bool silent = true;
-        for (int c = 0; c < wav.channels; ++c)
-            silent = silent && wav.samples[static_cast<size_t>(i) * wav.channels + c] == 0.0f;
-        if (silent && start < 0) start = i;
-        if ((!silent || i + 1 == to) && start >= 0) {
-            const long length = (silent ? i + 1 : i) - start;
-            if (length > bestLength) {
-                bestLength = length;
-                bestStart = start;
-            }
-            start = -1;
-        }
-    }
-    return {bestStart, bestLength};
-}
-
 }  // namespace
 
 // A pause in the music is heard to stop at some point of the tune, and the resume goes on from

@@ -43,32 +43,6 @@ void press(GameHarness& game, int key)
     game.keyUp(key);
 }
 
-bool silentAt(const Wav& wav, long frame)
-{
-    for (int c = 0; c < wav.channels; ++c)
-        if (wav.samples[static_cast<size_t>(frame) * wav.channels + c] != 0.0f) return false;
-    return true;
-}
-
-// The longest run of silent frames between two frames: its first frame and its length.
-std::pair<long, long> longestSilence(const Wav& wav, long from, long to)
-{
-    long bestStart = -1, bestLength = 0, start = -1;
-    for (long i = from; i < to; ++i) {
-        const bool silent = silentAt(wav, i);
-        if (silent && start < 0) start = i;
-        if ((!silent || i + 1 == to) && start >= 0) {
-            const long length = (silent ? i + 1 : i) - start;
-            if (length > bestLength) {
-                bestLength = length;
-                bestStart = start;
-            }
-            start = -1;
-        }
-    }
-    return {bestStart, bestLength};
-}
-
 // Where (frames from..to) the left channel from `piece` on fits best, and how well: the squared
 // difference over the piece's energy, 0 for a perfect fit.
 std::pair<long, double> bestFit(const Wav& wav, long piece, long length, long from, long to)
