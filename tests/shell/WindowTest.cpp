@@ -3,10 +3,15 @@
 // carry these into the next start.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "shell/PictureFit.h"
 #include "shell/Settings.h"
@@ -303,6 +308,43 @@ TEST(GameWindow, StartedFullscreenOnAn800x600ScreenF11GivesAFittedWindow)
     ASSERT_TRUE(game.closeWindow());
     EXPECT_EQ(game.wait(10).status, 0);
     if (!HasFailure()) removeFolder(folder);
+}
+
+// Looking for the game's window among those of other programs that come and go (a desktop's
+// tooltips and menus) is no error: the test goes on, whatever vanished under its search.
+TEST(GameWindowSearch, WindowsThatVanishMidSearchAreNoError)
+{
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    const ChildResult child = runInChild(
+        [&] {
+            std::atomic<bool> done{false};
+            std::thread churn([&] {
+                Display* x = XOpenDisplay(screen.name().c_str());
+                if (!x) return;
+                std::vector<Window> made;
+                while (!done) {
+                    for (int i = 0; i < 30; ++i)
+                        made.push_back(XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0));
+                    XFlush(x);
+                    for (Window w : made) XDestroyWindow(x, w);
+                    made.clear();
+                    XFlush(x);
+                }
+                XCloseDisplay(x);
+            });
+            // A process that opens no window: every search walks the whole tree.
+            {
+                GameProcess other("/tmp", {}, screen.name(), "/bin/sleep", "", {"30"});
+                for (int i = 0; i < 300; ++i) other.window();
+            }
+            done = true;
+            churn.join();
+            std::_Exit(0);
+        },
+        120);
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "an X error ended the search";
 }
 
 TEST(GameWindow, AStartOnA1024x600ScreenFits)
