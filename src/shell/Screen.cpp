@@ -46,10 +46,20 @@ void changed(bool waitForMore)
     if (!waitForMore) writeNow();
 }
 
+void refit()
+{
+    gSystem->fitToWindow();
+    gSystem->windowChanged = true;
+}
+
 void toggleFullscreen()
 {
     const bool on = !gSystem->isFullscreen();
     if (!gSystem->setFullscreen(on)) return;
+    // The library records the switched size itself and may send no resize for it (leaving
+    // fullscreen sends none): the picture is fitted to the size the display reports now, and
+    // again when a resize does come.
+    refit();
     state.saved.fullscreen = on;
     changed(false);
     writeLog(on ? "Fullscreen" : "Windowed", 0);
@@ -67,9 +77,7 @@ void toggleSound()
 void resized()
 {
     al_acknowledge_resize(gSystem->display);
-    gSystem->fitToWindow();
-    // A paused game's still frame, too, is drawn again at the new size.
-    gSystem->redraw = true;
+    refit();
     if (gSystem->isFullscreen()) return;
     // The window's own size is what a later windowed start opens at.
     const int width = al_get_display_width(gSystem->display);

@@ -11,6 +11,7 @@
 
 #include "audio/SoundMusic.h"
 #include "santa/Santa.h"
+#include "shell/EventPump.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
@@ -89,6 +90,43 @@ TEST(WindowKeys, EnterSwitchesFullscreenOnlyWhileAltIsHeld)
     key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F11);
     EXPECT_FALSE(gSystem->isFullscreen()) << "F11";
     EXPECT_FALSE(readSettings(settingsFile(game)).settings.fullscreen);
+}
+
+int framesComposed = 0;
+
+// A paused game draws its still frame again only now and then; a window that changed size (by
+// F11 or by the player) is drawn at once, even when a tick came between.
+TEST(WindowKeys, APausedGameRedrawsAChangedWindowAsSoonAsTheQueueIsEmpty)
+{
+    GameHarness game;
+    gameState = STATE_PLAYING;
+    gSystem->fade = 0;
+    handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_P));
+    handleEvent(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_P));
+    ASSERT_TRUE(gSystem->paused);
+    auto handle = [](const ALLEGRO_EVENT& event) {
+        handleEvent(event);
+        return false;
+    };
+    auto compose = [] {
+        ++framesComposed;
+        composeFrame();
+    };
+    // The paused frame is shown at the next tick, and nothing else is waiting.
+    handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+    for (int i = 0; i < 10; ++i) pumpEvents(handle, compose);
+    ASSERT_GE(framesComposed, 1);
+
+    const unsigned changes[] = {ALLEGRO_EVENT_DISPLAY_RESIZE, ALLEGRO_EVENT_KEY_DOWN};
+    for (const unsigned change : changes) {
+        SCOPED_TRACE(change == ALLEGRO_EVENT_KEY_DOWN ? "F11" : "resized");
+        handleEvent(keyEvent(change, ALLEGRO_KEY_F11));
+        handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+        framesComposed = 0;
+        // A few rounds: far less than the paused frame's own redraws, which need ticks anyway.
+        for (int i = 0; i < 3; ++i) pumpEvents(handle, compose);
+        EXPECT_GE(framesComposed, 1) << "the changed window waits for the paused frame's next redraw";
+    }
 }
 
 }  // namespace
