@@ -12,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <strings.h>
 
 #include "shell/PictureFit.h"
@@ -402,7 +401,7 @@ SettingsRead readSettings(const std::string& path)
     }
 
     const IniFile file = parseIni(bytes);
-    // The last of a repeated entry counts, as in Allegro's own reading.
+    // The last of a repeated entry counts, here and when a write looks for it.
     std::map<std::pair<std::string, std::string>, std::string> values;
     std::vector<std::pair<std::string, std::string>> order;
     for (const Line& line : file.lines) {
