@@ -74,6 +74,17 @@ TEST(CommandLine, TheProgramAnswersWithoutAWindow)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, std::string("silent-santa ") + SANTA_VERSION + "\n");
 
+    // An answer that cannot be written is no success, and says so where it still can.
+    for (const char* lost : {"--help", "--version"}) {
+        const ShellResult full = run(std::string(lost) + " >/dev/full", Captured::ErrorsOnly);
+        EXPECT_EQ(full.status, OUTPUT_FAILED_EXIT_STATUS) << lost;
+        EXPECT_NE(full.output.find("cannot write"), std::string::npos) << lost << ": " << full.output;
+    }
+
+    const ShellResult empty = run("''", Captured::ErrorsOnly);
+    EXPECT_EQ(empty.status, USAGE_EXIT_STATUS);
+    EXPECT_NE(empty.output.find("empty argument"), std::string::npos) << empty.output;
+
     for (const char* wrong : {"--bogus", "play", "--fullscreen --nope", "--help=1"}) {
         const ShellResult usage = run(wrong, Captured::ErrorsOnly);
         EXPECT_EQ(usage.status, USAGE_EXIT_STATUS) << wrong;
