@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
+#include "shell/Screen.h"
 #include "shell/Settings.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
@@ -89,6 +91,42 @@ TEST(WindowKeys, EnterSwitchesFullscreenOnlyWhileAltIsHeld)
     key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F11);
     EXPECT_FALSE(gSystem->isFullscreen()) << "F11";
     EXPECT_FALSE(readSettings(settingsFile(game)).settings.fullscreen);
+}
+
+// What any screen of the game records: one entry, written at once, or once a stream of
+// changes has stood still.
+TEST(WindowKeys, ASettingIsWrittenAtOnceOrOnceItHasStoodStill)
+{
+    GameHarness game;
+    saveSetting(SETTINGS_KEYS, "walk_left", "LEFT, A");
+    EXPECT_EQ(currentSettings().keys.at("walk_left"), "LEFT, A");
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.keys.at("walk_left"), "LEFT, A");
+
+    saveSetting(SETTINGS_SOUND, "music_volume", "3", SaveWhen::Soon);
+    saveSetting(SETTINGS_SOUND, "music_volume", "4", SaveWhen::Soon);
+    EXPECT_EQ(currentSettings().musicVolume, 4);
+    game.tick();
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.musicVolume, MAX_VOLUME) << "written at once";
+    al_rest(0.6);  // past the short wait for more changes
+    game.tick();
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.musicVolume, 4);
+}
+
+TEST(WindowKeys, TheFirstWriteMendsAFileFoundGarbledAtStart)
+{
+    GameHarness game;
+    std::filesystem::create_directories(game.folder() + "/config/silent-santa");
+    ASSERT_TRUE(writeFile(settingsFile(game),
+                          "[display]\nfullscreen = maybe\nwindow_width = 1600\n[sound]\n"
+                          "enabled = true\n"));
+    prepareScreen(CommandLine{});  // as a start would find it
+    EXPECT_TRUE(currentSettings() == Settings{});
+    handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_M));
+    const SettingsRead read = readSettings(settingsFile(game));
+    EXPECT_FALSE(read.garbled) << read.problems[0];
+    Settings expected;
+    expected.sound = false;
+    EXPECT_TRUE(read.settings == expected) << readFile(settingsFile(game));
 }
 
 }  // namespace
