@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Actions.h"
 #include "input/Controls.h"
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
@@ -188,13 +189,12 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
         keyToSanta(event);
-        if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) {
+        if (isActionKey(Action::Back, event)) {
             // The keys of a game left behind are not carried into the next.
             pausedKeys.forget();
             leaveForStartScreen();
         }
-        if (event.keyboard.keycode == ALLEGRO_KEY_P || event.keyboard.keycode == ALLEGRO_KEY_PAUSE)
-            togglePause();
+        if (isActionKey(Action::Pause, event)) togglePause();
         break;
     case ALLEGRO_EVENT_KEY_UP: keyToSanta(event); break;
     case ALLEGRO_EVENT_TIMER:

@@ -8,6 +8,7 @@
 
 #include "audio/SoundMusic.h"
 #include "core/Log.h"
+#include "input/Actions.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "shell/System.h"
@@ -26,7 +27,6 @@ struct ScreenState {
     bool pending = false;  // a write is due
     double changedAt = 0;
     bool writeFailed = false;  // said once in the log, not on every change
-    bool altHeld = false;
     std::vector<std::string> readProblems;
 };
 ScreenState state;
@@ -89,21 +89,20 @@ void resized()
     saveSetting(SETTINGS_DISPLAY, "window_height", settingText(height), SaveWhen::Soon);
 }
 
-bool isAlt(int keycode)
-{
-    return keycode == ALLEGRO_KEY_ALT || keycode == ALLEGRO_KEY_ALTGR;
-}
-
 }  // namespace
 
 void prepareScreen(const CommandLine& options)
 {
     state = ScreenState();
+    forgetModifiers();
     state.place = settingsPlace(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     const SettingsRead read = readSettings(state.place.path);
     if (!state.place.note.empty()) state.readProblems.push_back(state.place.note);
     state.readProblems.insert(state.readProblems.end(), read.problems.begin(), read.problems.end());
     state.saved = read.settings;
+    const BindingsRead keys = readBindings(read.settings.keys);
+    setBindings(keys.bindings);
+    state.readProblems.insert(state.readProblems.end(), keys.problems.begin(), keys.problems.end());
     // A garbled file is mended by the first write: every entry as this run has it.
     if (read.garbled)
         for (const SettingChange& entry : allSettings(state.saved))
@@ -126,25 +125,19 @@ void applySoundSetting()
 
 bool handleWindowEvent(const ALLEGRO_EVENT& event)
 {
+    // Every event passes here first, so Alt is known for the chords everywhere.
+    trackModifiers(event);
     switch (event.type) {
-    case ALLEGRO_EVENT_KEY_DOWN: {
-        const int key = event.keyboard.keycode;
-        if (isAlt(key)) state.altHeld = true;
-        const bool enter = key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER;
-        if (key == ALLEGRO_KEY_F11 || (enter && state.altHeld)) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+        if (isActionKey(Action::Fullscreen, event)) {
             toggleFullscreen();
             return true;
         }
-        if (key == ALLEGRO_KEY_M) {
+        if (isActionKey(Action::Mute, event)) {
             toggleSound();
             return true;
         }
         return false;
-    }
-    case ALLEGRO_EVENT_KEY_UP:
-        if (isAlt(event.keyboard.keycode)) state.altHeld = false;
-        return false;
-    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: state.altHeld = false; return false;
     case ALLEGRO_EVENT_DISPLAY_RESIZE: resized(); return true;
     case ALLEGRO_EVENT_TIMER:
         if (state.pending && al_get_time() - state.changedAt >= SETTINGS_WRITE_DELAY) writeNow();
@@ -154,6 +147,25 @@ bool handleWindowEvent(const ALLEGRO_EVENT& event)
 }
 
 const Settings& currentSettings() { return state.saved; }
+
+void saveKeyBindings()
+{
+    // A line is written for an action the player changed, or whose line the file already has
+    // (a reset writes the defaults over it); an action never changed keeps no line, so it
+    // follows the game's defaults.
+    bool any = false;
+    for (const ActionInfo& info : actionTable()) {
+        const std::string text = keysText(info.action);
+        const auto line = state.saved.keys.find(info.name);
+        const bool changed = line == state.saved.keys.end() ? keysOf(info.action) != info.defaults
+                                                            : line->second != text;
+        if (!changed) continue;
+        saveSetting(SETTINGS_KEYS, info.name, text, SaveWhen::Soon);
+        any = true;
+    }
+    // One write for them all, now.
+    if (any) writeNow();
+}
 
 void saveSetting(const char* section, const char* key, const std::string& value, SaveWhen when)
 {

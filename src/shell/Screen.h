@@ -38,5 +38,9 @@ enum class SaveWhen {
 void saveSetting(const char* section, const char* key, const std::string& value,
                  SaveWhen when = SaveWhen::Now);
 
+// Records the keys of every action as they are now (after bindKey or resetBindings), each line
+// that changed written at once.
+void saveKeyBindings();
+
 // Writes settings still waiting to be written (at shut-down).
 void saveScreenSettings();

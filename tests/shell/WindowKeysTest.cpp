@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "audio/SoundMusic.h"
+#include "input/Actions.h"
 #include "santa/Santa.h"
 #include "shell/EventPump.h"
 #include "shell/Game.h"
@@ -58,6 +60,29 @@ TEST(WindowKeys, MSwitchesAllSoundInPlayAndOnTheTitleAndTheFileFollows)
     // Alt+Enter is not Enter, and a plain Enter is not fullscreen.
     handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ENTER));
     EXPECT_FALSE(gSystem->isFullscreen());
+}
+
+// Keys changed during a run are written at once: a line for each action changed, and a reset
+// writes the defaults over the lines the file has; the next start reads them back.
+TEST(WindowKeys, ChangedKeysAreWrittenAtOnceAndReadAtTheNextStart)
+{
+    GameHarness game;
+    ASSERT_EQ(bindKey(Action::WalkLeft, ALLEGRO_KEY_J), std::nullopt);
+    ASSERT_EQ(bindKey(Action::Mute, ALLEGRO_KEY_N), std::nullopt);
+    saveKeyBindings();
+    const std::map<std::string, std::string> changed = {{"mute", "N"}, {"walk_left", "J"}};
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.keys, changed);
+
+    // Read at start as the player left them.
+    resetBindings();
+    prepareScreen(CommandLine{});
+    EXPECT_EQ(keysOf(Action::WalkLeft), (std::vector<KeyChord>{{ALLEGRO_KEY_J}}));
+    EXPECT_EQ(keysOf(Action::Mute), (std::vector<KeyChord>{{ALLEGRO_KEY_N}}));
+
+    resetBindings();
+    saveKeyBindings();
+    const std::map<std::string, std::string> reset = {{"mute", "M"}, {"walk_left", "LEFT, A"}};
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.keys, reset);
 }
 
 TEST(WindowKeys, EnterSwitchesFullscreenOnlyWhileAltIsHeld)
