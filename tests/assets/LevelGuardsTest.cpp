@@ -92,6 +92,34 @@ TEST(LevelGuards, AnEditTheGameCannotLightOrThatThinsAWallNamesThePlace)
     }
 }
 
+// Each dolphin's radar zones reach as far as Santa walks in the set number of cells from its
+// feeding cells: a hole in a zone, or a zone cell beyond the reach, names the cell and the walk.
+TEST(LevelGuards, ARadarZoneThatMissesItsReachNamesTheCell)
+{
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        const char* expected;
+    } cases[] = {
+        {"a hole in the inner zone", {{"codes", 34, 65, "."}},
+         "cell (34, 65) is 4 cells' walk from the first dolphin's shore but not in its inner radar zone"},
+        {"the inner zone's code where the outer one belongs", {{"codes", 24, 5, "N"}},
+         "cell (24, 5) is 7 cells' walk from the second dolphin's shore but not in its outer radar zone"},
+        {"the outer zone's last cell left out", {{"codes", 20, 61, "."}},
+         "cell (20, 61) is 12 cells' walk from the first dolphin's shore but not in its outer radar zone"},
+        {"a zone cell beyond the reach", {{"codes", 7, 20, "F"}},
+         "cell (7, 20) is in the second dolphin's radar zone but more than 12 cells' walk from its shore"},
+        {"a zone cell Santa cannot stand on", {{"codes", 12, 40, "f"}},
+         "cell (12, 40) is in the first dolphin's radar zone but Santa cannot stand there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel(c.edits), kCompile);
+        EXPECT_NE(compiled.status, 0) << "the level compiled";
+        EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
+    }
+}
+
 // A wall between two cells flagged on one side only: the cell that lacks the flag is named.
 TEST(LevelGuards, AWallFlaggedOnOneSideOnlyNamesTheCellToFlag)
 {
