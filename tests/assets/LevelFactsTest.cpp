@@ -118,8 +118,11 @@ TEST(LevelFacts, EightLampsThreeCellsHighWithSolidBases) {
     }
     EXPECT_EQ(cellsWithCode(75), middles);
     EXPECT_EQ(cellsWithCode(43), bases);
-    for (const Cell& b : bases)
-        EXPECT_EQ(flags(b.first, b.second), WALL_TOP | WALL_LEFT | WALL_BOTTOM | WALL_RIGHT) << b.first << "," << b.second;
+    // the plinth blocks where it stands, not its whole cell
+    for (const Cell& b : bases) {
+        EXPECT_FALSE(footprintRects(ground(b.first, b.second)).empty()) << b.first << "," << b.second;
+        EXPECT_EQ(flags(b.first, b.second), 0) << b.first << "," << b.second;
+    }
     EXPECT_TRUE(cellsWithCode(106).empty());
 }
 
@@ -133,12 +136,10 @@ TEST(LevelFacts, TwoByTwoObjectsStandOnAllowedBasePairs) {
         ASSERT_LT(r + 1, LEVEL_ROWS);
         EXPECT_EQ(code(r, c + 1), 74) << r << "," << c;
         EXPECT_TRUE(allowed.count({code(r + 1, c), code(r + 1, c + 1)})) << r << "," << c;
-        // the base row is solid: walled on its outer sides
-        EXPECT_TRUE(flags(r + 1, c) & WALL_LEFT);
-        EXPECT_TRUE(flags(r + 1, c + 1) & WALL_RIGHT);
+        // the base row blocks where the trunk and the presents stand; the crown never does
         for (int dc : {0, 1}) {
-            EXPECT_TRUE(flags(r + 1, c + dc) & WALL_TOP);
-            EXPECT_TRUE(flags(r + 1, c + dc) & WALL_BOTTOM);
+            EXPECT_FALSE(footprintRects(ground(r + 1, c + dc)).empty()) << r + 1 << "," << c + dc;
+            EXPECT_TRUE(footprintRects(ground(r, c + dc)).empty()) << r << "," << c + dc;
             claimed.insert({r, c + dc});
             claimed.insert({r + 1, c + dc});
         }
@@ -154,9 +155,11 @@ TEST(LevelFacts, LowWallsAreRunsOfFenceOverWalledCells) {
     ASSERT_FALSE(fences.empty());
     for (const Cell& f : fences) {
         int r = f.first, c = f.second;
-        EXPECT_TRUE(flags(r, c) & WALL_BOTTOM) << r << "," << c;
-        ASSERT_LT(r + 1, LEVEL_ROWS);
-        EXPECT_TRUE(flags(r + 1, c) & WALL_TOP) << r + 1 << "," << c;
+        // the fence's footprint spans its cell, so that a run of fence has no gap
+        const std::vector<Rect> foot = footprintRects(ground(r, c));
+        ASSERT_EQ(foot.size(), 1u) << r << "," << c;
+        EXPECT_EQ(foot[0].x1, 0);
+        EXPECT_EQ(foot[0].x2, 32);
         EXPECT_TRUE(fences.count({r, c - 1}) || fences.count({r, c + 1})) << "lone fence " << r << "," << c;
     }
 }

@@ -1,6 +1,7 @@
-// The level compiler's guards: an edit of the level that the game cannot light or that leaves
-// a wall Santa could cross stops the compiler with the place named. Each case is the shipped
-// level with one small edit, compiled by tools/level/levelc.py in a scratch folder.
+// The level compiler's guards: an edit of the level that the game cannot light, that leaves
+// a wall Santa could cross, an opening his feet cannot pass or a radar zone off its reach stops
+// the compiler with the place named. Each case is the shipped level with one small edit,
+// compiled by tools/level/levelc.py in a scratch folder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -118,6 +119,33 @@ TEST(LevelGuards, ARadarZoneThatMissesItsReachNamesTheCell)
         EXPECT_NE(compiled.status, 0) << "the level compiled";
         EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
     }
+}
+
+// Two neighbouring cells that look open must let Santa's feet (his foot box and side probes)
+// pass; a gap narrower than his feet names the cells.
+TEST(LevelGuards, AnOpeningSantasFeetCannotPassNamesTheCells)
+{
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        const char* expected;
+    } cases[] = {
+        // The fence run again to one cell from the rock: 28 free pixels where the feet need 29.
+        {"a fence one cell from the rock", {{"objects", 14, 48, "f"}},
+         "cells (14, 47) and (15, 47) look open but Santa's feet cannot pass between them"},
+        // Two rocks one cell apart: each walls 4 pixels into the cell between them.
+        {"a gap of one cell between rocks", {{"terrain", 9, 20, "#.#"}},
+         "cells (8, 21) and (9, 21) look open but Santa's feet cannot pass between them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel(c.edits), kCompile);
+        EXPECT_NE(compiled.status, 0) << "the level compiled";
+        EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
+    }
+    // Two bushes one cell apart leave a gap as wide as their pictures show: Santa passes.
+    const testsupport::ShellResult bushes = runPython(editedLevel({{"objects", 9, 20, "b.b"}}), kCompile);
+    EXPECT_EQ(bushes.status, 0) << bushes.output;
 }
 
 // A wall between two cells flagged on one side only: the cell that lacks the flag is named.

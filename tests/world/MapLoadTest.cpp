@@ -288,13 +288,15 @@ TEST_F(MapLoadTest, OutsideThePicturesNothingMatchesAMarkerColour)
 }
 
 // loadMap with picture files in gfx/ of the working folder.
-TEST_F(MapLoadTest, LoadMapReadsTheTileSheetAndTheElevenOverlaysInTableOrder)
+TEST_F(MapLoadTest, LoadMapReadsTheTileSheetAndEveryOverlayInTableOrder)
 {
     folder.writeMapImages();
     EXPECT_EQ(map.loadMap(1), 0);
     ASSERT_NE(map.tileSheet, nullptr);
     EXPECT_EQ(pixelAt(map.tileSheet, 32 + 5, 5), rgbOf(tileColor(2)));
-    const int ids[OVERLAY_COUNT] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46};
+    const int ids[] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46, 47, 48, 49,
+                       50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 76, 77, 78, 79};
+    ASSERT_EQ(sizeof ids / sizeof ids[0], static_cast<size_t>(OVERLAY_COUNT));
     ASSERT_NE(map.overlayIds, nullptr);
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         EXPECT_EQ(map.overlayIds[i], ids[i]) << "image " << i + 1;
@@ -324,7 +326,7 @@ using MapLoadDeathTest = MapLoadTest;
 TEST_F(MapLoadDeathTest, AMissingPictureIsFatalAndNamesTheFile)
 {
     const char* const missing[] = {"gfx/Tiles1.bmp", "gfx/tileOver_01.png", "gfx/tileOver_06.png",
-                                   "gfx/tileOver_11.png"};
+                                   "gfx/tileOver_11.png", "gfx/tileOver_28.png"};
     for (const char* file : missing) {
         SCOPED_TRACE(file);
         folder.writeMapImages();

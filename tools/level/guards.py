@@ -7,6 +7,7 @@ edit of level.txt fails at once with the place named:
 - walls: every wall edge beside a cell Santa can reach is 8 pixels thick, flagged on both
   sides. Where the camera scrolls, Santa moves up to about 8.2 pixels in one tick, which
   carries his feet through a 4-pixel wall;
+- openings: two neighbouring cells that look open let Santa's feet pass (openings.py);
 - radar: each dolphin's inner and outer radar zones cover the cells within their reach of its
   feeding cells, by Santa's walk, and no cell beyond.
 
@@ -19,6 +20,7 @@ import os
 import re
 
 import cells as C
+import openings
 import tilemap as M
 from cells import COLS, ROWS, START_CELL, WALL_BOTTOM, WALL_LEFT, WALL_RIGHT, WALL_TOP
 
@@ -106,7 +108,8 @@ def check_lights(lv, slots, reach_per_power):
 
 def walk(lv, sources):
     """Santa's walking distance in cells from the nearest of `sources`: through edges without a
-    wall flag on either side, onto cells that are not all sea. Cells he cannot reach are absent."""
+    wall flag on either side, onto cells that are not all sea and where no object stands (counted
+    whole, though he may step beside a trunk). Cells he cannot reach are absent."""
     dist = {cell: 0 for cell in sources}
     todo = collections.deque(sources)
     while todo:
@@ -117,7 +120,7 @@ def walk(lv, sources):
                 continue
             if lv.flags(r, c) & flag or lv.flags(rr, cc) & opposite:
                 continue
-            if lv.ground[rr * COLS + cc] in FULL_WATER:
+            if lv.ground[rr * COLS + cc] in FULL_WATER or lv.ground[rr * COLS + cc] in M.FOOTPRINTS:
                 continue
             dist[(rr, cc)] = dist[(r, c)] + 1
             todo.append((rr, cc))
@@ -192,6 +195,7 @@ def check_radar(lv):
 def check(lv, error=ValueError):
     """Raises `error` with the first problem found."""
     slots, reach_per_power = shader_limits()
-    for problem in (check_lights(lv, slots, reach_per_power), check_walls(lv), check_radar(lv)):
+    for problem in (check_lights(lv, slots, reach_per_power), check_walls(lv), check_radar(lv),
+                    openings.check_openings(lv)):
         if problem:
             raise error(problem)
