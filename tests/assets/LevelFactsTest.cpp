@@ -36,6 +36,9 @@ std::set<Cell> join(std::set<Cell> a, const std::set<Cell>& b) {
     return a;
 }
 
+// Pine wood and rock: tiles 61 to 68, 70 and 71.
+bool solidTerrain(int tile) { return (tile >= 61 && tile <= 68) || tile == 70 || tile == 71; }
+
 bool sameRects(const std::vector<Rect>& a, const std::vector<Rect>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -118,10 +121,14 @@ TEST(LevelFacts, EightLampsThreeCellsHighWithSolidBases) {
     }
     EXPECT_EQ(cellsWithCode(75), middles);
     EXPECT_EQ(cellsWithCode(43), bases);
-    // the plinth blocks where it stands, not its whole cell
+    // the plinth blocks where it stands, not its whole cell: its cell is walled only where
+    // a rock or the wood next to it is
     for (const Cell& b : bases) {
         EXPECT_FALSE(footprintRects(ground(b.first, b.second)).empty()) << b.first << "," << b.second;
-        EXPECT_EQ(flags(b.first, b.second), 0) << b.first << "," << b.second;
+        struct Side { int flag, dr, dc; };
+        for (const Side& s : {Side{WALL_TOP, -1, 0}, Side{WALL_LEFT, 0, -1}, Side{WALL_BOTTOM, 1, 0}, Side{WALL_RIGHT, 0, 1}})
+            if (flags(b.first, b.second) & s.flag)
+                EXPECT_TRUE(solidTerrain(ground(b.first + s.dr, b.second + s.dc))) << b.first << "," << b.second;
     }
     EXPECT_TRUE(cellsWithCode(106).empty());
 }
@@ -147,10 +154,11 @@ TEST(LevelFacts, TwoByTwoObjectsStandOnAllowedBasePairs) {
     // no piece of an object without its partners
     for (int k : {74, 41, 42, 44, 45})
         for (const Cell& cell : cellsWithCode(k)) EXPECT_TRUE(claimed.count(cell)) << "stray " << k;
-    EXPECT_TRUE(cellsWithCode(46).empty());
+    // the snowman's own piece
+    for (const Cell& cell : cellsWithCode(46)) EXPECT_EQ(ground(cell.first, cell.second), 103);
 }
 
-TEST(LevelFacts, LowWallsAreRunsOfFenceOverWalledCells) {
+TEST(LevelFacts, LowWallsAreRunsOfFenceClosedAcrossTheirCells) {
     std::set<Cell> fences = cellsWithCode(40);
     ASSERT_FALSE(fences.empty());
     for (const Cell& f : fences) {
