@@ -11,13 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "effects/SnowflakeSystem.h"
+#include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
 #include "support/GameHarness.h"
 #include "support/PlayScript.h"
-#include "effects/SnowflakeSystem.h"
 
 using namespace testsupport;
 
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     GameHarness game;
     choosePlay();
     gSnowflakeSystem->targetCount = 0;
+    // No patrols: the frames are about Santa and the objects, and a penguin's alarm would stop him.
+    for (_Penguin* p : gPenguinSystem->penguins) delete p;
+    gPenguinSystem->penguins.clear();
     std::string line;
     while (std::getline(scenes, line)) {
         line = line.substr(0, line.find('#'));
@@ -58,6 +62,7 @@ int main(int argc, char** argv)
         int ticks = 0;
         if (!(in >> name >> x >> y)) continue;
         in >> key >> ticks;
+        gameState = STATE_PLAYING;
         game.placeSantaAtWorld(x - SANTA_FEET_X, y - SANTA_FEET_Y);
         gSanta->vx = gSanta->vy = 0;
         game.ticks(2);
@@ -72,8 +77,9 @@ int main(int argc, char** argv)
         drawFrame();
         const std::string path = out + "/" + name + ".png";
         al_save_bitmap(path.c_str(), al_get_backbuffer(gSystem->display));
-        std::printf("%s: feet at %.0f, %.0f\n", path.c_str(), game.santaWorldX() + SANTA_FEET_X,
-                    game.santaWorldY() + SANTA_FEET_Y);
+        std::printf("%s: feet at %.0f, %.0f, on screen at %.0f, %.0f\n", path.c_str(),
+                    game.santaWorldX() + SANTA_FEET_X, game.santaWorldY() + SANTA_FEET_Y,
+                    gSanta->x + SANTA_FEET_X, gSanta->y + SANTA_FEET_Y);
     }
     return 0;
 }
