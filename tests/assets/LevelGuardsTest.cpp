@@ -165,4 +165,39 @@ guards.check(lv, SystemExit)
         << compiled.output;
 }
 
+// What is drawn as a wall must stop Santa's feet: a stone or wood edge he can walk through, or a
+// fence whose foot lets him pass, names the cells. (A grey cobbled path drawn like a wall was
+// reported this way, and is why the path is now drawn as flagstones.)
+TEST(LevelGuards, AClosedLookingEdgeSantasFeetCrossNamesTheCells)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        // The rock's top edge at (11, 40) unflagged on both sides: no thin wall, but no wall at all.
+        {"a rock edge without its wall", R"(import guards, levelc
+lv = levelc.compile_level('level.txt')
+lv.objects[10 * 80 + 40] &= ~guards.WALL_BOTTOM
+lv.objects[11 * 80 + 40] &= ~guards.WALL_TOP
+guards.check(lv, SystemExit)
+)",
+         "cells (10, 40) and (11, 40) look closed between them but Santa's feet pass"},
+        // A fence drawn on a cell whose ground has no footprint: the picture closes, the feet pass.
+        {"a fence picture without its footprint", R"(import guards, levelc, tilemap
+lv = levelc.compile_level('level.txt')
+fence = lv.ground[7 * 80 + 27]
+del tilemap.FOOTPRINTS[fence]
+guards.check(lv, SystemExit)
+)",
+         "cells (7, 26) and (8, 26) look closed between them but Santa's feet pass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel({}), c.script);
+        EXPECT_NE(compiled.status, 0) << "the level passed";
+        EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
+    }
+}
+
 }  // namespace

@@ -11,6 +11,10 @@ the objects' footprints):
 
 A cell looks open when its ground is land with no sea in it and no solid object or rock stands
 there; a fence is drawn along the bottom of its cell and looks closed towards the cell below.
+
+The other way round, a cell whose ground picture is mostly the colours of stone or of the pine
+wood looks like a wall, whatever the level means by it: Santa's feet must not get into it from a
+neighbour, nor through a fence from the cell below it.
 """
 
 import cells as C
@@ -30,6 +34,8 @@ PROBE_ROWS = (1, 2, 3)
 FENCE_CODE = 40
 # How far into each cell the feet must get for a crossing to count.
 CROSSING = 8
+# A ground tile looks like a wall when at least this share of its pixels has a wall's colours.
+WALL_LOOK_SHARE = 0.4
 
 
 def wall_picture(lv):
@@ -98,13 +104,14 @@ def passes_vertically(rows, r, c):
     return False
 
 
-def passes_sideways(rows, r, c):
-    """Between (r, c) and (r, c + 1): at some height of the feet in the row, the columns both
-    side probes test while the feet cross the edge."""
+def passes_sideways(rows, r, c, heights=range(CELL)):
+    """Between (r, c) and (r, c + 1): at some height of the feet in the row (of `heights`,
+    counted from the row's top), the columns both side probes test while the feet cross the
+    edge."""
     edge = (c + 1) * CELL
     x1 = edge - CROSSING + 1 - PROBE_LEFT
     x2 = edge + CROSSING + PROBE_RIGHT
-    for feet in range(r * CELL, r * CELL + CELL):
+    for feet in (r * CELL + h for h in heights):
         top = feet - BOX_TOP
         if walls_across(rows, top + PROBE_ROWS[0], top + PROBE_ROWS[-1] + 1, x1, x2) == 0:
             return True
@@ -127,10 +134,74 @@ def misleading(lv):
     return found
 
 
+_wall_looking = None
+
+
+def wall_looking_tiles():
+    """The ground tiles whose drawing reads as a wall: stone greys, the pine wood's greens. An
+    object's tile is left out: its footprint blocks where its picture stands."""
+    global _wall_looking
+    if _wall_looking is None:
+        import tiles
+        from tiles import P
+        wall = {P.ROCK_DARK, P.ROCK, P.ROCK_LIGHT, P.OUTLINE, P.OUTLINE_SOFT,
+                P.PINE_DARK, P.PINE, P.PINE_LIGHT}
+        drawn, _ = tiles.build()
+        _wall_looking = set()
+        for n, canvas in drawn.items():
+            if n in M.FOOTPRINTS:
+                continue
+            pixels = list(canvas.img.convert("RGB").getdata())
+            if sum(p in wall for p in pixels) >= WALL_LOOK_SHARE * len(pixels):
+                _wall_looking.add(n)
+    return _wall_looking
+
+
+def on_land(lv, r, c, x):
+    """The heights in cell (r, c), from its top, at which a point x pixels into it is land."""
+    water = M.WATER_RECTS.get(lv.ground[r * COLS + c], ())
+    return [y for y in range(CELL) if not any(x1 <= x < x2 and y1 <= y < y2 for x1, x2, y1, y2 in water)]
+
+
+def leaky(lv):
+    """Every closed-looking edge that Santa's feet cross, as ((r, c), (r2, c2), 'down' or
+    'right'): between a cell he can reach and one drawn as a wall, and a fence's foot."""
+    import guards
+    rows = wall_picture(lv)
+    wall_look = wall_looking_tiles()
+    stand = guards.reachable(lv)
+
+    def walled(r, c):
+        return 0 <= r < ROWS and 0 <= c < COLS and lv.ground[r * COLS + c] in wall_look
+
+    found = []
+    for r, c in sorted(stand):
+        for rr, cc in ((r + 1, c), (r - 1, c), (r, c + 1), (r, c - 1)):
+            if not walled(rr, cc):
+                continue
+            a, b = min((r, c), (rr, cc)), max((r, c), (rr, cc))
+            if a[0] != b[0]:
+                through = passes_vertically(rows, a[0], a[1])
+            else:
+                # only at heights where his feet stand on land, not in a shore's sea
+                x = CROSSING if (r, c) == b else CELL - CROSSING
+                through = passes_sideways(rows, a[0], a[1], on_land(lv, r, c, x))
+            if through:
+                found.append((a, b, "down" if a[0] != b[0] else "right"))
+        if lv.code(r, c) == FENCE_CODE and (r + 1, c) in stand and passes_vertically(rows, r, c):
+            found.append(((r, c), (r + 1, c), "down"))
+    return sorted(set(found))
+
+
 def check_openings(lv):
     found = misleading(lv)
     if not found:
-        return None
+        leaks = leaky(lv)
+        if not leaks:
+            return None
+        a, b, _ = leaks[0]
+        return ("cells (%d, %d) and (%d, %d) look closed between them but Santa's feet pass "
+                "(%d such edges)" % (a + b + (len(leaks),)))
     a, b, _ = found[0]
     return ("cells (%d, %d) and (%d, %d) look open but Santa's feet cannot pass between them "
             "(%d such openings)" % (a + b + (len(found),)))
