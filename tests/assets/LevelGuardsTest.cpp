@@ -104,12 +104,12 @@ TEST(LevelGuards, ARadarZoneThatMissesItsReachNamesTheCell)
     } cases[] = {
         {"a hole in the inner zone", {{"codes", 34, 65, "."}},
          "cell (34, 65) is 4 cells' walk from the first dolphin's shore but not in its inner radar zone"},
-        {"the inner zone's code where the outer one belongs", {{"codes", 24, 5, "N"}},
-         "cell (24, 5) is 7 cells' walk from the second dolphin's shore but not in its outer radar zone"},
-        {"the outer zone's last cell left out", {{"codes", 20, 61, "."}},
-         "cell (20, 61) is 12 cells' walk from the first dolphin's shore but not in its outer radar zone"},
+        {"the inner zone's code where the outer one belongs", {{"codes", 24, 22, "N"}},
+         "cell (24, 22) is 20 cells' walk from the second dolphin's shore but not in its outer radar zone"},
+        {"the outer zone's last cell left out", {{"codes", 4, 53, "."}},
+         "cell (4, 53) is 36 cells' walk from the first dolphin's shore but not in its outer radar zone"},
         {"a zone cell beyond the reach", {{"codes", 7, 20, "F"}},
-         "cell (7, 20) is in the second dolphin's radar zone but more than 12 cells' walk from its shore"},
+         "cell (7, 20) is in the second dolphin's radar zone but more than 36 cells' walk from its shore"},
         {"a zone cell Santa cannot stand on", {{"codes", 12, 40, "f"}},
          "cell (12, 40) is in the first dolphin's radar zone but Santa cannot stand there"},
     };
@@ -180,7 +180,7 @@ TEST(LevelGuards, AClosedLookingEdgeSantasFeetCrossNamesTheCells)
 lv = levelc.compile_level('level.txt')
 lv.objects[10 * 80 + 40] &= ~guards.WALL_BOTTOM
 lv.objects[11 * 80 + 40] &= ~guards.WALL_TOP
-guards.check(lv, SystemExit)
+sys.exit(guards.openings.check_openings(lv))
 )",
          "cells (10, 40) and (11, 40) look closed between them but Santa's feet pass"},
         // A fence drawn on a cell whose ground has no footprint: the picture closes, the feet pass.
@@ -188,7 +188,7 @@ guards.check(lv, SystemExit)
 lv = levelc.compile_level('level.txt')
 fence = lv.ground[7 * 80 + 27]
 del tilemap.FOOTPRINTS[fence]
-guards.check(lv, SystemExit)
+sys.exit(guards.openings.check_openings(lv))
 )",
          "cells (7, 26) and (8, 26) look closed between them but Santa's feet pass"},
     };

@@ -30,6 +30,7 @@ ONE_CELL_SOLIDS = {"o": M.BOULDER, "s": M.SNOWMAN, "b": M.BUSH, "k": M.SLED, "W"
 CODE_CHARS = {str(n): C.CELL_PENGUIN_FIRST + n for n in range(len(C.PENGUIN_SPAWNS))}
 CODE_CHARS.update({"A": C.CELL_DOLPHIN1_SHORE, "n": C.CELL_DOLPHIN1_NEAR, "f": C.CELL_DOLPHIN1_FAR,
                    "B": C.CELL_DOLPHIN2_SHORE, "N": C.CELL_DOLPHIN2_NEAR, "F": C.CELL_DOLPHIN2_FAR})
+ZONE_CHARS = "nfNF"
 TREE_BASES = {"tt": (44, 45), "gg": (41, 42), "gt": (41, 45)}
 
 
@@ -261,6 +262,8 @@ def mark_codes(src, lv):
                 continue
             if ch == "S":
                 lv.start = (r, c)
+            elif ch in ZONE_CHARS and lv.objects[r * COLS + c] >> 8:
+                continue  # an object's piece keeps its code; the radar zone gives way
             elif ch in CODE_CHARS:
                 set_code(lv, r, c, CODE_CHARS[ch])
             else:
