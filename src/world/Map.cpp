@@ -76,6 +76,16 @@ int waterRects(int tile, WaterRect rects[2])
     return 0;
 }
 
+int footprintRects(int tile, WaterRect rects[2])
+{
+    for (const FootprintRule& rule : FOOTPRINT_RULES)
+        if (rule.tile == tile) {
+            for (int i = 0; i < rule.count; ++i) rects[i] = rule.rects[i];
+            return rule.count;
+        }
+    return 0;
+}
+
 _Map::_Map()
     : groundPixels({rgb(marker::SNOW)}),
       collisionPixels({rgb(marker::WALL), rgb(marker::SEA), rgb(marker::ICE)})
@@ -221,6 +231,11 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
             for (int i = 0; i < count; ++i)
                 paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2,
                       kWater);
+            // An object blocks where its picture stands on the ground, not its whole cell.
+            const int standing = footprintRects(groundLayer[r][c], rects);
+            for (int i = 0; i < standing; ++i)
+                paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2,
+                      kWall);
             const int walls = objectLayer[r][c] & 0xFF;
             const int x1 = x0 + TILE_SIZE;
             const int y1 = y0 + TILE_SIZE;

@@ -31,6 +31,8 @@ struct MapDrawCalls {
 
 // The sea parts of a ground tile: how many rectangles (0 to 2) went into rects.
 int waterRects(int tile, WaterRect rects[2]);
+// The rectangles of ground tile `tile` where an object stands, painted as wall (0 to 2).
+int footprintRects(int tile, WaterRect rects[2]);
 
 // The level: its two cell layers, the tile graphics, the camera, and the two per-pixel
 // pictures that the movement rules read (snow on the ground tiles; the ground's ice with water

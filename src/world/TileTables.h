@@ -9,7 +9,7 @@ namespace marker {
 constexpr uint8_t SNOW[3] = {167, 185, 194};  // groundPixels: footprints are made only on this colour
 constexpr uint8_t ICE[3] = {220, 228, 233};  // collisionPixels: Santa slides where his probe reads this colour
 constexpr uint8_t SEA[3] = {0, 0, 255};  // collisionPixels: the water rectangles of the ground tiles
-constexpr uint8_t WALL[3] = {0, 0, 0};  // collisionPixels: the wall strips of the wall flags
+constexpr uint8_t WALL[3] = {0, 0, 0};  // collisionPixels: the wall strips of the wall flags and the objects' footprints
 }  // namespace marker
 
 // Cell codes: the signed high byte of a cell of levelObjects, what the game does there.
@@ -77,9 +77,40 @@ constexpr WaterRule WATER_RULES[WATER_RULE_COUNT] = {
     {121, 2, {{0, 15, 0, 32}, {0, 32, 16, 32}}},
 };
 
+// Where the object of each object tile stands: count (1 or 2) rectangles painted as wall,
+// relative to the cell's top-left corner.
+struct FootprintRule {
+    int tile;
+    int count;
+    WaterRect rects[2];
+};
+constexpr int FOOTPRINT_RULE_COUNT = 20;
+constexpr FootprintRule FOOTPRINT_RULES[FOOTPRINT_RULE_COUNT] = {
+    {78, 1, {{8, 24, 16, 30}}},
+    {79, 1, {{0, 32, 18, 30}}},
+    {83, 1, {{26, 32, 16, 28}}},
+    {84, 1, {{0, 6, 16, 28}}},
+    {85, 1, {{7, 32, 14, 28}}},
+    {86, 1, {{0, 24, 14, 28}}},
+    {89, 1, {{4, 32, 0, 28}}},
+    {90, 1, {{0, 28, 0, 28}}},
+    {96, 1, {{3, 32, 0, 28}}},
+    {97, 1, {{0, 28, 0, 28}}},
+    {98, 1, {{2, 28, 14, 30}}},
+    {103, 1, {{7, 25, 18, 30}}},
+    {104, 1, {{3, 29, 14, 27}}},
+    {105, 1, {{2, 30, 16, 28}}},
+    {106, 1, {{4, 28, 14, 28}}},
+    {107, 1, {{8, 24, 14, 27}}},
+    {108, 1, {{13, 23, 16, 30}}},
+    {117, 1, {{8, 24, 14, 28}}},
+    {118, 1, {{7, 25, 14, 28}}},
+    {119, 1, {{11, 21, 16, 29}}},
+};
+
 // The overlay pieces in file order: the cell code each is drawn over and its picture.
-constexpr int OVERLAY_COUNT = 11;
-constexpr int OVERLAY_IDS[OVERLAY_COUNT] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46};
+constexpr int OVERLAY_COUNT = 28;
+constexpr int OVERLAY_IDS[OVERLAY_COUNT] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 76, 77, 78, 79};
 constexpr const char* OVERLAY_FILES[OVERLAY_COUNT] = {
     "gfx/tileOver_01.png",
     "gfx/tileOver_02.png",
@@ -92,4 +123,21 @@ constexpr const char* OVERLAY_FILES[OVERLAY_COUNT] = {
     "gfx/tileOver_09.png",
     "gfx/tileOver_10.png",
     "gfx/tileOver_11.png",
+    "gfx/tileOver_12.png",
+    "gfx/tileOver_13.png",
+    "gfx/tileOver_14.png",
+    "gfx/tileOver_15.png",
+    "gfx/tileOver_16.png",
+    "gfx/tileOver_17.png",
+    "gfx/tileOver_18.png",
+    "gfx/tileOver_19.png",
+    "gfx/tileOver_20.png",
+    "gfx/tileOver_21.png",
+    "gfx/tileOver_22.png",
+    "gfx/tileOver_23.png",
+    "gfx/tileOver_24.png",
+    "gfx/tileOver_25.png",
+    "gfx/tileOver_26.png",
+    "gfx/tileOver_27.png",
+    "gfx/tileOver_28.png",
 };

@@ -36,6 +36,9 @@ std::set<Cell> join(std::set<Cell> a, const std::set<Cell>& b) {
     return a;
 }
 
+// Pine wood and rock: tiles 61 to 68, 70 and 71.
+bool solidTerrain(int tile) { return (tile >= 61 && tile <= 68) || tile == 70 || tile == 71; }
+
 bool sameRects(const std::vector<Rect>& a, const std::vector<Rect>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -64,13 +67,21 @@ TEST(LevelFacts, CodedCellsAreExactlyTheListedOnes) {
         {20, {{18, 22}}}, {21, {{17, 46}}}, {22, {{8, 48}}},
         {23, {{17, 68}}}, {24, {{28, 9}}}, {25, {{25, 27}}},
         {10, block(32, 36, 61, 61)},
+        {11, block(17, 21, 9, 9)},
+    };
+    for (const Case& k : cases) EXPECT_EQ(cellsWithCode(k.code), k.cells) << "code " << k.code;
+    // The radar zones reach further (the level tools prove how far), but keep these cells.
+    const Case zones[] = {
         {6, block(32, 36, 62, 62)},
         {5, block(32, 37, 63, 64)},
-        {11, block(17, 21, 9, 9)},
         {8, join({{16, 8}, {16, 9}}, block(17, 21, 8, 8))},
         {7, join({{15, 7}, {15, 8}, {15, 9}, {16, 7}, {17, 7}}, block(18, 21, 6, 7))},
     };
-    for (const Case& k : cases) EXPECT_EQ(cellsWithCode(k.code), k.cells) << "code " << k.code;
+    for (const Case& k : zones) {
+        const std::set<Cell> found = cellsWithCode(k.code);
+        for (const Cell& cell : k.cells)
+            EXPECT_TRUE(found.count(cell)) << "code " << k.code << " missing at " << cell.first << "," << cell.second;
+    }
     // nothing else carries a code below the overlay range
     for (int r = 0; r < LEVEL_ROWS; ++r)
         for (int c = 0; c < LEVEL_COLUMNS; ++c) {
@@ -110,8 +121,15 @@ TEST(LevelFacts, EightLampsThreeCellsHighWithSolidBases) {
     }
     EXPECT_EQ(cellsWithCode(75), middles);
     EXPECT_EQ(cellsWithCode(43), bases);
-    for (const Cell& b : bases)
-        EXPECT_EQ(flags(b.first, b.second), WALL_TOP | WALL_LEFT | WALL_BOTTOM | WALL_RIGHT) << b.first << "," << b.second;
+    // the plinth blocks where it stands, not its whole cell: its cell is walled only where
+    // a rock or the wood next to it is
+    for (const Cell& b : bases) {
+        EXPECT_FALSE(footprintRects(ground(b.first, b.second)).empty()) << b.first << "," << b.second;
+        struct Side { int flag, dr, dc; };
+        for (const Side& s : {Side{WALL_TOP, -1, 0}, Side{WALL_LEFT, 0, -1}, Side{WALL_BOTTOM, 1, 0}, Side{WALL_RIGHT, 0, 1}})
+            if (flags(b.first, b.second) & s.flag)
+                EXPECT_TRUE(solidTerrain(ground(b.first + s.dr, b.second + s.dc))) << b.first << "," << b.second;
+    }
     EXPECT_TRUE(cellsWithCode(106).empty());
 }
 
@@ -125,12 +143,10 @@ TEST(LevelFacts, TwoByTwoObjectsStandOnAllowedBasePairs) {
         ASSERT_LT(r + 1, LEVEL_ROWS);
         EXPECT_EQ(code(r, c + 1), 74) << r << "," << c;
         EXPECT_TRUE(allowed.count({code(r + 1, c), code(r + 1, c + 1)})) << r << "," << c;
-        // the base row is solid: walled on its outer sides
-        EXPECT_TRUE(flags(r + 1, c) & WALL_LEFT);
-        EXPECT_TRUE(flags(r + 1, c + 1) & WALL_RIGHT);
+        // the base row blocks where the trunk and the presents stand; the crown never does
         for (int dc : {0, 1}) {
-            EXPECT_TRUE(flags(r + 1, c + dc) & WALL_TOP);
-            EXPECT_TRUE(flags(r + 1, c + dc) & WALL_BOTTOM);
+            EXPECT_FALSE(footprintRects(ground(r + 1, c + dc)).empty()) << r + 1 << "," << c + dc;
+            EXPECT_TRUE(footprintRects(ground(r, c + dc)).empty()) << r << "," << c + dc;
             claimed.insert({r, c + dc});
             claimed.insert({r + 1, c + dc});
         }
@@ -138,17 +154,20 @@ TEST(LevelFacts, TwoByTwoObjectsStandOnAllowedBasePairs) {
     // no piece of an object without its partners
     for (int k : {74, 41, 42, 44, 45})
         for (const Cell& cell : cellsWithCode(k)) EXPECT_TRUE(claimed.count(cell)) << "stray " << k;
-    EXPECT_TRUE(cellsWithCode(46).empty());
+    // the snowman's own piece
+    for (const Cell& cell : cellsWithCode(46)) EXPECT_EQ(ground(cell.first, cell.second), 103);
 }
 
-TEST(LevelFacts, LowWallsAreRunsOfFenceOverWalledCells) {
+TEST(LevelFacts, LowWallsAreRunsOfFenceClosedAcrossTheirCells) {
     std::set<Cell> fences = cellsWithCode(40);
     ASSERT_FALSE(fences.empty());
     for (const Cell& f : fences) {
         int r = f.first, c = f.second;
-        EXPECT_TRUE(flags(r, c) & WALL_BOTTOM) << r << "," << c;
-        ASSERT_LT(r + 1, LEVEL_ROWS);
-        EXPECT_TRUE(flags(r + 1, c) & WALL_TOP) << r + 1 << "," << c;
+        // the fence's footprint spans its cell, so that a run of fence has no gap
+        const std::vector<Rect> foot = footprintRects(ground(r, c));
+        ASSERT_EQ(foot.size(), 1u) << r << "," << c;
+        EXPECT_EQ(foot[0].x1, 0);
+        EXPECT_EQ(foot[0].x2, 32);
         EXPECT_TRUE(fences.count({r, c - 1}) || fences.count({r, c + 1})) << "lone fence " << r << "," << c;
     }
 }

@@ -1,6 +1,7 @@
-// The level compiler's guards: an edit of the level that the game cannot light or that leaves
-// a wall Santa could cross stops the compiler with the place named. Each case is the shipped
-// level with one small edit, compiled by tools/level/levelc.py in a scratch folder.
+// The level compiler's guards: an edit of the level that the game cannot light, that leaves
+// a wall Santa could cross, an opening his feet cannot pass or a radar zone off its reach stops
+// the compiler with the place named. Each case is the shipped level with one small edit,
+// compiled by tools/level/levelc.py in a scratch folder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -92,6 +93,61 @@ TEST(LevelGuards, AnEditTheGameCannotLightOrThatThinsAWallNamesThePlace)
     }
 }
 
+// Each dolphin's radar zones reach as far as Santa walks in the set number of cells from its
+// feeding cells: a hole in a zone, or a zone cell beyond the reach, names the cell and the walk.
+TEST(LevelGuards, ARadarZoneThatMissesItsReachNamesTheCell)
+{
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        const char* expected;
+    } cases[] = {
+        {"a hole in the inner zone", {{"codes", 34, 65, "."}},
+         "cell (34, 65) is 4 cells' walk from the first dolphin's shore but not in its inner radar zone"},
+        {"the inner zone's code where the outer one belongs", {{"codes", 24, 22, "N"}},
+         "cell (24, 22) is 20 cells' walk from the second dolphin's shore but not in its outer radar zone"},
+        {"the outer zone's last cell left out", {{"codes", 4, 53, "."}},
+         "cell (4, 53) is 36 cells' walk from the first dolphin's shore but not in its outer radar zone"},
+        {"a zone cell beyond the reach", {{"codes", 7, 20, "F"}},
+         "cell (7, 20) is in the second dolphin's radar zone but more than 36 cells' walk from its shore"},
+        {"a zone cell Santa cannot stand on", {{"codes", 12, 40, "f"}},
+         "cell (12, 40) is in the first dolphin's radar zone but Santa cannot stand there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel(c.edits), kCompile);
+        EXPECT_NE(compiled.status, 0) << "the level compiled";
+        EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
+    }
+}
+
+// Two neighbouring cells that look open must let Santa's feet (his foot box and side probes)
+// pass; a gap narrower than his feet names the cells.
+TEST(LevelGuards, AnOpeningSantasFeetCannotPassNamesTheCells)
+{
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        const char* expected;
+    } cases[] = {
+        // The fence run again to one cell from the rock: 28 free pixels where the feet need 29.
+        {"a fence one cell from the rock", {{"objects", 14, 48, "f"}},
+         "cells (14, 47) and (15, 47) look open but Santa's feet cannot pass between them"},
+        // Two rocks one cell apart: each walls 4 pixels into the cell between them.
+        {"a gap of one cell between rocks", {{"terrain", 9, 20, "#.#"}},
+         "cells (8, 21) and (9, 21) look open but Santa's feet cannot pass between them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel(c.edits), kCompile);
+        EXPECT_NE(compiled.status, 0) << "the level compiled";
+        EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
+    }
+    // Two bushes one cell apart leave a gap as wide as their pictures show: Santa passes.
+    const testsupport::ShellResult bushes = runPython(editedLevel({{"objects", 9, 20, "b.b"}}), kCompile);
+    EXPECT_EQ(bushes.status, 0) << bushes.output;
+}
+
 // A wall between two cells flagged on one side only: the cell that lacks the flag is named.
 TEST(LevelGuards, AWallFlaggedOnOneSideOnlyNamesTheCellToFlag)
 {
@@ -107,6 +163,41 @@ guards.check(lv, SystemExit)
                                    "cell (2, 8) that Santa can reach: flag cell (2, 8) as well"),
               std::string::npos)
         << compiled.output;
+}
+
+// What is drawn as a wall must stop Santa's feet: a stone or wood edge he can walk through, or a
+// fence whose foot lets him pass, names the cells. (A grey cobbled path drawn like a wall was
+// reported this way, and is why the path is now drawn as flagstones.)
+TEST(LevelGuards, AClosedLookingEdgeSantasFeetCrossNamesTheCells)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        // The rock's top edge at (11, 40) unflagged on both sides: no thin wall, but no wall at all.
+        {"a rock edge without its wall", R"(import guards, levelc
+lv = levelc.compile_level('level.txt')
+lv.objects[10 * 80 + 40] &= ~guards.WALL_BOTTOM
+lv.objects[11 * 80 + 40] &= ~guards.WALL_TOP
+sys.exit(guards.openings.check_openings(lv))
+)",
+         "cells (10, 40) and (11, 40) look closed between them but Santa's feet pass"},
+        // A fence drawn on a cell whose ground has no footprint: the picture closes, the feet pass.
+        {"a fence picture without its footprint", R"(import guards, levelc, tilemap
+lv = levelc.compile_level('level.txt')
+fence = lv.ground[7 * 80 + 27]
+del tilemap.FOOTPRINTS[fence]
+sys.exit(guards.openings.check_openings(lv))
+)",
+         "cells (7, 26) and (8, 26) look closed between them but Santa's feet pass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ShellResult compiled = runPython(editedLevel({}), c.script);
+        EXPECT_NE(compiled.status, 0) << "the level passed";
+        EXPECT_NE(compiled.output.find(c.expected), std::string::npos) << compiled.output;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,17 @@ std::vector<Rect> waterRects(int tile) {
     return {};
 }
 
+std::vector<Rect> footprintRects(int tile) {
+    for (const FootprintRule& rule : FOOTPRINT_RULES)
+        if (rule.tile == tile) {
+            std::vector<Rect> rects;
+            for (int i = 0; i < rule.count; ++i)
+                rects.push_back({rule.rects[i].x1, rule.rects[i].x2, rule.rects[i].y1, rule.rects[i].y2});
+            return rects;
+        }
+    return {};
+}
+
 std::vector<int> waterRuleTiles() {
     std::vector<int> all;
     for (const WaterRule& rule : WATER_RULES) all.push_back(rule.tile);

@@ -15,6 +15,8 @@ struct Rect { int x1, x2, y1, y2; };  // upper bounds exclusive
 
 // The rectangles the map paints as sea for a ground tile number (empty: no water).
 std::vector<Rect> waterRects(int tile);
+// The rectangles the map paints as wall where the object of a tile stands (empty: none).
+std::vector<Rect> footprintRects(int tile);
 // Every tile number that has a water rule.
 std::vector<int> waterRuleTiles();
 

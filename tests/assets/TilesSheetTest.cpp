@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -81,6 +82,41 @@ TEST(TileSheet, GroundOfTheLevelIsMostlyExactSnowAndIcePatchesAreIce) {
     EXPECT_GE(tileShare(sheet(), ground(7, 16), SNOW), 0.85);
 }
 
+// An object blocks where its picture stands: each footprint lies within the box of the opaque pixels
+// of the object's overlay piece, reaches deep enough into its cell that feet in the
+// object's row are behind it (the piece is drawn over them), and is thicker than Santa's
+// longest step, but where it goes on into the neighbouring tile (a trunk).
+TEST(TileSheet, FootprintsStandUnderTheirObjectsPictures) {
+    for (int i = 0; i < FOOTPRINT_RULE_COUNT; ++i) {
+        const int tile = FOOTPRINT_RULES[i].tile;
+        SCOPED_TRACE(tile);
+        int overlay = -1;
+        for (int r = 0; r < LEVEL_ROWS && overlay < 0; ++r)
+            for (int c = 0; c < LEVEL_COLUMNS && overlay < 0; ++c)
+                if (ground(r, c) == tile)
+                    for (int k = 0; k < OVERLAY_COUNT; ++k)
+                        if (OVERLAY_IDS[k] == code(r, c)) overlay = k;
+        ASSERT_GE(overlay, 0) << "no overlay piece is drawn over this object";
+        const Picture over = loadPicture(runFolder() + "/" + OVERLAY_FILES[overlay]);
+        ASSERT_TRUE(over.loaded());
+        int x1 = 32, x2 = 0, y1 = 32, y2 = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (over.alphaAt(x, y) == 255) {
+                    x1 = std::min(x1, x), x2 = std::max(x2, x + 1);
+                    y1 = std::min(y1, y), y2 = std::max(y2, y + 1);
+                }
+        for (const Rect& f : footprintRects(tile)) {
+            EXPECT_TRUE(f.x1 >= x1 && f.x2 <= x2 && f.y1 >= y1 && f.y2 <= y2)
+                << "footprint " << f.x1 << "-" << f.x2 << " x " << f.y1 << "-" << f.y2 << " outside the picture "
+                << x1 << "-" << x2 << " x " << y1 << "-" << y2;
+            EXPECT_GE(f.y2, 26) << "feet fit in front of it within its row";
+            EXPECT_GE(f.y2 - f.y1, 10);
+            EXPECT_TRUE(f.x2 - f.x1 >= 10 || f.x1 == 0 || f.x2 == 32) << "too thin to stop a step";
+        }
+    }
+}
+
 // An overlay piece is drawn over a character standing behind a tall object: it must be the
 // very pixels of the object's ground tile, with the ground around it transparent.
 TEST(TileSheet, OverlayPiecesRepeatTheirGroundTilesExactly) {
@@ -96,7 +132,6 @@ TEST(TileSheet, OverlayPiecesRepeatTheirGroundTilesExactly) {
         for (int r = 0; r < LEVEL_ROWS; ++r)
             for (int c = 0; c < LEVEL_COLUMNS; ++c)
                 if (code(r, c) == ids[i]) tiles.insert(ground(r, c));
-        if (ids[i] == 46) continue;  // unused in the level: nothing to compare with
         ASSERT_EQ(tiles.size(), 1u) << "overlay id " << ids[i] << " stands on one kind of tile";
         int t = *tiles.begin(), opaque = 0, mismatched = 0, halfTransparent = 0;
         for (int y = 0; y < 32; ++y)

@@ -14,6 +14,7 @@
 
 #include "audio/SoundMusic.h"
 #include "support/ChildProcess.h"
+#include "world/TileTables.h"
 #include "support/GameRunner.h"
 
 namespace fs = std::filesystem;
@@ -122,8 +123,8 @@ const std::vector<FaultRow>& rows()
     static const std::vector<FaultRow> all = [] {
         std::vector<FaultRow> r = table();
         static std::vector<std::string> text;  // stable storage for the generated names
-        text.reserve(22);
-        for (int i = 1; i <= 11; ++i) {
+        text.reserve(2 * OVERLAY_COUNT);
+        for (int i = 1; i <= OVERLAY_COUNT; ++i) {
             char file[32];
             std::snprintf(file, sizeof file, "gfx/tileOver_%02d.png", i);
             text.push_back(file);

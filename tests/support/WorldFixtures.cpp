@@ -1,6 +1,7 @@
 #include "support/WorldFixtures.h"
 
 #include "santa/Santa.h"
+#include "world/TileTables.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,7 @@ Rgb rgbOf(ALLEGRO_COLOR color)
 // 120, 30, 50 or 200.
 ALLEGRO_COLOR santaImageColor(int slot) { return al_map_rgb(5 + slot * 10, 120, 30); }
 ALLEGRO_COLOR penguinSpriteColor(int index) { return al_map_rgb(10 + index * 20, 30, 120); }
-ALLEGRO_COLOR overlayColor(int index) { return al_map_rgb(10 + index * 20, 50, 200); }
+ALLEGRO_COLOR overlayColor(int index) { return al_map_rgb(10 + index * 8, 50, 200); }
 ALLEGRO_COLOR tileColor(int tile) { return al_map_rgb(tile & 0xFF, 200, 100 + ((tile >> 8) & 0x7F)); }
 
 Rgb positionColor(int x, int y)
@@ -145,7 +146,7 @@ void PictureFolder::writeMapImages(int tileCount, int sheetColumns)
     ALLEGRO_BITMAP* sheet = makeTileSheet(tileCount, sheetColumns);
     writeBitmap("gfx/Tiles1.bmp", sheet);
     al_destroy_bitmap(sheet);
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < OVERLAY_COUNT; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "gfx/tileOver_%02d.png", i + 1);
         writeImage(name, 32, 32, overlayColor(i));

@@ -42,7 +42,7 @@ public:
     void writeSantaImages();
     // The seven penguin sprites, 40 x 48, each a different colour (penguinSpriteColor).
     void writePenguinSprites();
-    // The eleven overlay pieces, 32 x 32, each a different colour (overlayColor), and a
+    // Every overlay piece, 32 x 32, each a different colour (overlayColor), and a
     // tile sheet of tileCount tiles in sheetColumns columns, tile t coloured tileColor(t).
     void writeMapImages(int tileCount = 12, int sheetColumns = 4);
 };

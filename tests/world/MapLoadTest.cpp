@@ -141,13 +141,15 @@ TEST_F(MapLoadTest, MarkerColoursOfTheTilesThemselvesAreKeptInTheirPicture)
     EXPECT_FALSE(map.collisionPixels.is(32, 0, kWater.r, kWater.g, kWater.b));
 }
 
-TEST_F(MapLoadTest, WaterRectanglesFollowTheTileNumber)
+// The sea of a shore, and the wall where an object stands, come from the tile number alone.
+TEST_F(MapLoadTest, WaterRectanglesAndFootprintsFollowTheTileNumber)
 {
     const Rect whole{0, 32, 0, 32}, left{0, 15, 0, 32}, right{20, 32, 0, 32}, top{0, 32, 0, 13},
         bottom{0, 32, 12, 32};
     struct Group {
         std::vector<int> tiles;
         std::vector<Rect> water;
+        std::vector<Rect> wall;
     } groups[] = {
         {{1, 48, 50, 92, 101}, {whole}},
         {{2, 32, 93, 102, 109, 111}, {left}},
@@ -158,7 +160,10 @@ TEST_F(MapLoadTest, WaterRectanglesFollowTheTileNumber)
         {{13, 69, 100}, {{0, 32, 16, 32}, {18, 32, 0, 32}}},
         {{17, 28}, {{0, 32, 0, 15}, {0, 15, 0, 32}}},
         {{29, 121}, {{0, 15, 0, 32}, {0, 32, 16, 32}}},
-        {{3, 10, 31, 47, 49, 76, 119, 122, 123}, {}},  // no water rule
+        {{3, 10, 31, 47, 49, 76, 114, 122, 123}, {}},  // no water rule, no object
+        {{117}, {}, {{8, 24, 14, 28}}},                 // a present
+        {{83}, {}, {{26, 32, 16, 28}}},                 // the left half of a tree's trunk
+        {{79}, {}, {{0, 32, 18, 30}}},                  // a fence, across its whole cell
     };
     std::vector<int16_t> ground;
     std::vector<const Group*> groupOfCell;
@@ -175,11 +180,12 @@ TEST_F(MapLoadTest, WaterRectanglesFollowTheTileNumber)
         int wrong = 0;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                bool water = false;
+                bool water = false, wall = false;
                 for (const Rect& r : groupOfCell[cell]->water) water = water || r.contains(x, y);
+                for (const Rect& r : groupOfCell[cell]->wall) wall = wall || r.contains(x, y);
                 const int px = cell * 32 + x;
                 if (pictureAt(map.collisionPixels, px, y) !=
-                    (water ? kWater : kept(map.collisionPixels, tile)))
+                    (wall ? kWall : water ? kWater : kept(map.collisionPixels, tile)))
                     ++wrong;
                 if (pictureAt(map.groundPixels, px, y) != kept(map.groundPixels, tile)) ++wrong;
             }
@@ -288,13 +294,15 @@ TEST_F(MapLoadTest, OutsideThePicturesNothingMatchesAMarkerColour)
 }
 
 // loadMap with picture files in gfx/ of the working folder.
-TEST_F(MapLoadTest, LoadMapReadsTheTileSheetAndTheElevenOverlaysInTableOrder)
+TEST_F(MapLoadTest, LoadMapReadsTheTileSheetAndEveryOverlayInTableOrder)
 {
     folder.writeMapImages();
     EXPECT_EQ(map.loadMap(1), 0);
     ASSERT_NE(map.tileSheet, nullptr);
     EXPECT_EQ(pixelAt(map.tileSheet, 32 + 5, 5), rgbOf(tileColor(2)));
-    const int ids[OVERLAY_COUNT] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46};
+    const int ids[] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46, 47, 48, 49,
+                       50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 76, 77, 78, 79};
+    ASSERT_EQ(sizeof ids / sizeof ids[0], static_cast<size_t>(OVERLAY_COUNT));
     ASSERT_NE(map.overlayIds, nullptr);
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         EXPECT_EQ(map.overlayIds[i], ids[i]) << "image " << i + 1;
@@ -324,7 +332,7 @@ using MapLoadDeathTest = MapLoadTest;
 TEST_F(MapLoadDeathTest, AMissingPictureIsFatalAndNamesTheFile)
 {
     const char* const missing[] = {"gfx/Tiles1.bmp", "gfx/tileOver_01.png", "gfx/tileOver_06.png",
-                                   "gfx/tileOver_11.png"};
+                                   "gfx/tileOver_11.png", "gfx/tileOver_28.png"};
     for (const char* file : missing) {
         SCOPED_TRACE(file);
         folder.writeMapImages();

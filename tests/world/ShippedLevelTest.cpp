@@ -103,6 +103,9 @@ TEST(ShippedLevel, PicturesAnswerEveryMarkerTestAsFullColourPicturesWould)
             const int n = waterRects(levelGround[r * LEVEL_COLUMNS + c], rects);
             for (int i = 0; i < n; ++i)
                 paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2, sea);
+            const int standing = footprintRects(levelGround[r * LEVEL_COLUMNS + c], rects);
+            for (int i = 0; i < standing; ++i)
+                paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2, wall);
             const int walls = levelObjects[r * LEVEL_COLUMNS + c] & 0xFF;
             if (walls & WALL_TOP) paint(x0, y0, x0 + 32, y0 + 4, wall);
             if (walls & WALL_LEFT) paint(x0, y0, x0 + 4, y0 + 32, wall);
@@ -253,6 +256,19 @@ TEST_F(HiddenBehindTest, SantaWalkingBehindATwoByTwoObjectIsHiddenByItsPieces)
     // Feet in the object's base row, between its two columns.
     expectHidden("behind_object", {{row, col}, {row, col + 1}, {row - 1, col}, {row - 1, col + 1}},
                  32.0f * col + 32, 32.0f * row + 20);
+}
+
+// Every object has pieces of its own: Santa behind a snowman (one cell) or an igloo (two by
+// two, its upper row standing on the lower) is hidden as behind a tree.
+TEST_F(HiddenBehindTest, SantaBehindASnowmanOrAnIglooIsHiddenByIt)
+{
+    int row = 0, col = 0;
+    ASSERT_TRUE(findBase(46, 0, row, col));
+    // Feet at the top of the snowman's footprint, in its row.
+    expectHidden("behind_snowman", {{row, col}}, 32.0f * col + 16, 32.0f * row + 18);
+    ASSERT_TRUE(findBase(56, 76, row, col));
+    // Feet at the bottom of the igloo's upper row, behind its dome.
+    expectHidden("behind_igloo", {{row - 1, col}, {row - 1, col + 1}}, 32.0f * col + 32, 32.0f * row - 2);
 }
 
 }  // namespace

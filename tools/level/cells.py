@@ -23,6 +23,22 @@ CELL_PENGUIN_LAST = 25
 CELL_LAMP = 105
 CELL_RED_LIGHT = 106
 
+# How far each dolphin's radar reaches, in cells of Santa's walk from its feeding cells: the
+# inner zone (radar 0.6) within RADAR_INNER_REACH, the outer one (0.3) within RADAR_OUTER_REACH,
+# so that an explorer meets the outer zone soon and the inner one leads him to the shore.
+RADAR_INNER_REACH = 12
+RADAR_OUTER_REACH = 36
+# The level's first cells of each outer zone, which keep it although they lie within the inner
+# reach (row, column).
+FIXED_FAR = {
+    CELL_DOLPHIN1_FAR: {(r, c) for r in range(32, 38) for c in (63, 64)},
+    CELL_DOLPHIN2_FAR: ({(15, 7), (15, 8), (15, 9), (16, 7), (17, 7)}
+                        | {(r, c) for r in range(18, 22) for c in (6, 7)}),
+}
+# Each dolphin's codes: (name, feeding cells, inner zone, outer zone).
+DOLPHINS = (("first", CELL_DOLPHIN1_SHORE, CELL_DOLPHIN1_NEAR, CELL_DOLPHIN1_FAR),
+            ("second", CELL_DOLPHIN2_SHORE, CELL_DOLPHIN2_NEAR, CELL_DOLPHIN2_FAR))
+
 PENGUIN_SPAWNS = range(CELL_PENGUIN_FIRST, CELL_PENGUIN_LAST + 1)
 LIGHT_CODES = (CELL_LAMP, CELL_RED_LIGHT)
 

@@ -6,16 +6,21 @@ edit of level.txt fails at once with the place named:
   simply not drawn: a lamp would go dark as the camera moves);
 - walls: every wall edge beside a cell Santa can reach is 8 pixels thick, flagged on both
   sides. Where the camera scrolls, Santa moves up to about 8.2 pixels in one tick, which
-  carries his feet through a 4-pixel wall.
+  carries his feet through a 4-pixel wall;
+- openings: two neighbouring cells that look open let Santa's feet pass (openings.py);
+- radar: each dolphin's inner and outer radar zones cover the cells within their reach of its
+  feeding cells, by Santa's walk, and no cell beyond.
 
 levelc.compile_level runs check() as its last pass.
 """
 
+import collections
 import math
 import os
 import re
 
 import cells as C
+import openings
 import tilemap as M
 from cells import COLS, ROWS, START_CELL, WALL_BOTTOM, WALL_LEFT, WALL_RIGHT, WALL_TOP
 
@@ -101,24 +106,30 @@ def check_lights(lv, slots, reach_per_power):
     return None
 
 
-def reachable(lv):
-    """The cells Santa can walk to from his start: through edges without a wall flag on either
-    side, onto cells that are not all sea."""
-    seen = {START_CELL}
-    todo = [START_CELL]
+def walk(lv, sources):
+    """Santa's walking distance in cells from the nearest of `sources`: through edges without a
+    wall flag on either side, onto cells that are not all sea and where no object stands (counted
+    whole, though he may step beside a trunk). Cells he cannot reach are absent."""
+    dist = {cell: 0 for cell in sources}
+    todo = collections.deque(sources)
     while todo:
-        r, c = todo.pop()
+        r, c = todo.popleft()
         for flag, dr, dc, opposite, _ in SIDES:
             rr, cc = r + dr, c + dc
-            if not (0 <= rr < ROWS and 0 <= cc < COLS) or (rr, cc) in seen:
+            if not (0 <= rr < ROWS and 0 <= cc < COLS) or (rr, cc) in dist:
                 continue
             if lv.flags(r, c) & flag or lv.flags(rr, cc) & opposite:
                 continue
-            if lv.ground[rr * COLS + cc] in FULL_WATER:
+            if lv.ground[rr * COLS + cc] in FULL_WATER or lv.ground[rr * COLS + cc] in M.FOOTPRINTS:
                 continue
-            seen.add((rr, cc))
+            dist[(rr, cc)] = dist[(r, c)] + 1
             todo.append((rr, cc))
-    return seen
+    return dist
+
+
+def reachable(lv):
+    """The cells Santa can walk to from his start."""
+    return set(walk(lv, [START_CELL]))
 
 
 def check_walls(lv):
@@ -141,9 +152,50 @@ def check_walls(lv):
     return None
 
 
+def lv_cells():
+    return ((r, c) for r in range(ROWS) for c in range(COLS))
+
+
+def check_radar(lv):
+    """Fails at the first cell Santa can stand on whose radar zone does not match its walk from
+    the dolphin's feeding cells: within RADAR_INNER_REACH cells the inner zone (but for the
+    level's fixed outer cells), within RADAR_OUTER_REACH the outer one, beyond it neither. A
+    cell that carries another code (a spawn, an object's piece) is left as it is."""
+    stand = reachable(lv)
+    for name, shore, inner, outer in C.DOLPHINS:
+        feeding = sorted(cell for cell in stand if lv.code(*cell) == shore)
+        if not feeding:
+            return "Santa cannot reach the %s dolphin's feeding cells" % name
+        dist = walk(lv, feeding)
+        stray = sorted(cell for cell in lv_cells() if lv.code(*cell) in (inner, outer) and cell not in stand)
+        if stray:
+            return "cell (%d, %d) is in the %s dolphin's radar zone but Santa cannot stand there" % (stray[0] + (name,))
+        for r, c in sorted(stand):
+            code, d = lv.code(r, c), dist.get((r, c))
+            if code == shore:
+                continue
+            if d is not None and d <= C.RADAR_INNER_REACH and (r, c) not in C.FIXED_FAR[outer]:
+                want, zone = inner, "inner"
+            elif d is not None and d <= C.RADAR_OUTER_REACH:
+                want, zone = outer, "outer"
+            else:
+                want, zone = 0, None
+            if code == want or (want and code not in (0, inner, outer)):
+                continue
+            if zone:
+                return ("cell (%d, %d) is %d cells' walk from the %s dolphin's shore but not in its "
+                        "%s radar zone" % (r, c, d, name, zone))
+            if code in (inner, outer):
+                return ("cell (%d, %d) is in the %s dolphin's radar zone but %s from its shore"
+                        % (r, c, name, "more than %d cells' walk" % C.RADAR_OUTER_REACH
+                                       if d is not None else "no walk"))
+    return None
+
+
 def check(lv, error=ValueError):
     """Raises `error` with the first problem found."""
     slots, reach_per_power = shader_limits()
-    for problem in (check_lights(lv, slots, reach_per_power), check_walls(lv)):
+    for problem in (check_lights(lv, slots, reach_per_power), check_walls(lv), check_radar(lv),
+                    openings.check_openings(lv)):
         if problem:
             raise error(problem)

@@ -30,6 +30,7 @@ ONE_CELL_SOLIDS = {"o": M.BOULDER, "s": M.SNOWMAN, "b": M.BUSH, "k": M.SLED, "W"
 CODE_CHARS = {str(n): C.CELL_PENGUIN_FIRST + n for n in range(len(C.PENGUIN_SPAWNS))}
 CODE_CHARS.update({"A": C.CELL_DOLPHIN1_SHORE, "n": C.CELL_DOLPHIN1_NEAR, "f": C.CELL_DOLPHIN1_FAR,
                    "B": C.CELL_DOLPHIN2_SHORE, "N": C.CELL_DOLPHIN2_NEAR, "F": C.CELL_DOLPHIN2_FAR})
+ZONE_CHARS = "nfNF"
 TREE_BASES = {"tt": (44, 45), "gg": (41, 42), "gt": (41, 45)}
 
 
@@ -222,27 +223,29 @@ def place_objects(src, lv, shore_cells):
             elif ch == "f":
                 claim(r, c, M.FENCE, False, (r, c))
                 set_code(lv, r, c, 40)
-                lv.objects[r * COLS + c] |= WALL_BOTTOM
-                if inside(r + 1, c):
-                    lv.objects[(r + 1) * COLS + c] |= WALL_TOP
             elif ch in ONE_CELL_SOLIDS:
                 claim(r, c, ONE_CELL_SOLIDS[ch], True, (r, c))
             else:
                 raise LevelError("unknown object %r at (%d, %d)" % (ch, r, c))
+    # Every other object is drawn again over a character behind it, like the trees.
+    for (r, c) in sorted(object_of):
+        i = r * COLS + c
+        if not lv.objects[i] >> 8 and lv.ground[i] in M.OVERLAY_CODE:
+            set_code(lv, r, c, M.OVERLAY_CODE[lv.ground[i]])
     return object_of
 
 
 def wall_solids(src, lv, object_of):
-    """Solid things are walled on every side that faces open ground, on both sides of the edge,
-    so that the line is 8 pixels thick and cannot be skipped at full speed; an object is closed
-    on all its outer edges whatever stands next to it. The level's left edge is walled too."""
+    """Wood and rock are walled on every side that faces open ground, on both sides of the edge,
+    so that the line is 8 pixels thick and cannot be skipped at full speed. Objects need no
+    flags: the game paints each one's footprint (tilemap.FOOTPRINTS) from its tile. The level's
+    left edge is walled too."""
     for (r, c) in sorted(lv.solid):
+        if (r, c) in object_of:
+            continue
         for d in (N, E, S, W):
             rr, cc = r + d[0], c + d[1]
-            key = object_of.get((r, c))
-            if key is not None and object_of.get((rr, cc)) != key:
-                lv.objects[r * COLS + c] |= FLAG_TOWARDS[d]
-            if not inside(rr, cc) or (rr, cc) in lv.solid or src.is_water(rr, cc):
+            if not inside(rr, cc) or src.is_water(rr, cc) or ((rr, cc) in lv.solid and (rr, cc) not in object_of):
                 continue
             lv.objects[r * COLS + c] |= FLAG_TOWARDS[d]
             lv.objects[rr * COLS + cc] |= FLAG_TOWARDS[OPPOSITE[d]]
@@ -259,6 +262,8 @@ def mark_codes(src, lv):
                 continue
             if ch == "S":
                 lv.start = (r, c)
+            elif ch in ZONE_CHARS and lv.objects[r * COLS + c] >> 8:
+                continue  # an object's piece keeps its code; the radar zone gives way
             elif ch in CODE_CHARS:
                 set_code(lv, r, c, CODE_CHARS[ch])
             else:

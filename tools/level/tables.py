@@ -17,7 +17,7 @@ MARKERS = [
     ("SNOW", P.SNOW, "groundPixels: footprints are made only on this colour"),
     ("ICE", P.ICE, "collisionPixels: Santa slides where his probe reads this colour"),
     ("SEA", P.SEA_MARKER, "collisionPixels: the water rectangles of the ground tiles"),
-    ("WALL", P.WALL_MARKER, "collisionPixels: the wall strips of the wall flags"),
+    ("WALL", P.WALL_MARKER, "collisionPixels: the wall strips of the wall flags and the objects' footprints"),
 ]
 
 
@@ -61,6 +61,19 @@ def cpp_header():
         for t in tiles:
             out.append("    {%d, %d, {%s}}," % (t, len(rects), ", ".join(
                 "{%d, %d, %d, %d}" % r for r in rects)))
+    out += ["};",
+            "",
+            "// Where the object of each object tile stands: count (1 or 2) rectangles painted as wall,",
+            "// relative to the cell's top-left corner.",
+            "struct FootprintRule {",
+            "    int tile;",
+            "    int count;",
+            "    WaterRect rects[2];",
+            "};",
+            "constexpr int FOOTPRINT_RULE_COUNT = %d;" % len(M.FOOTPRINTS),
+            "constexpr FootprintRule FOOTPRINT_RULES[FOOTPRINT_RULE_COUNT] = {"]
+    for t, rects in sorted(M.FOOTPRINTS.items()):
+        out.append("    {%d, %d, {%s}}," % (t, len(rects), ", ".join("{%d, %d, %d, %d}" % r for r in rects)))
     out += ["};",
             "",
             "// The overlay pieces in file order: the cell code each is drawn over and its picture.",

@@ -93,4 +93,52 @@ OVERLAYS = [
     (44, TREE_BASE_PLAIN[0]),
     (45, TREE_BASE_PLAIN[1]),
     (46, SNOWMAN),
+    (47, BOULDER),
+    (48, BUSH),
+    (49, SLED),
+    (50, WOODPILE),
+    (51, STUMP),
+    (52, CANDY),
+    (53, GIFT),
+    (54, BARREL),
+    (55, SIGNPOST),
+    (56, IGLOO[2]),
+    (57, IGLOO[3]),
+    (58, CRATES[2]),
+    (59, CRATES[3]),
+    (76, IGLOO[0]),
+    (77, IGLOO[1]),
+    (78, CRATES[0]),
+    (79, CRATES[1]),
 ]
+# The overlay code of each object tile that carries one (the level compiler marks the cells).
+OVERLAY_CODE = {tile: code for code, tile in OVERLAYS}
+
+# Where each object stands on the ground: rectangles (x1, x2, y1, y2) of its tile, upper
+# bounds exclusive, that the game paints as wall, so that an object blocks where its picture
+# stands and nowhere else. Each reaches down to the foot of the picture and at least 26 px into
+# its cell, so that feet in the object's row are always behind it (its overlay piece is drawn
+# over them); each is at least 10 px across (two tiles' pieces together for a tree trunk), more
+# than Santa's longest step. The upper row of an igloo or a crate stack stands on the lower one.
+FOOTPRINTS = {
+    LAMP_BASE: [(8, 24, 16, 30)],
+    FENCE: [(0, 32, 18, 30)],
+    TREE_BASE_PLAIN[0]: [(26, 32, 16, 28)],
+    TREE_BASE_PLAIN[1]: [(0, 6, 16, 28)],
+    TREE_BASE_GIFTS[0]: [(7, 32, 14, 28)],
+    TREE_BASE_GIFTS[1]: [(0, 24, 14, 28)],
+    IGLOO[2]: [(4, 32, 0, 28)],
+    IGLOO[3]: [(0, 28, 0, 28)],
+    CRATES[2]: [(3, 32, 0, 28)],
+    CRATES[3]: [(0, 28, 0, 28)],
+    BOULDER: [(2, 28, 14, 30)],
+    SNOWMAN: [(7, 25, 18, 30)],
+    BUSH: [(3, 29, 14, 27)],
+    SLED: [(2, 30, 16, 28)],
+    WOODPILE: [(4, 28, 14, 28)],
+    STUMP: [(8, 24, 14, 27)],
+    CANDY: [(13, 23, 16, 30)],
+    GIFT: [(8, 24, 14, 28)],
+    BARREL: [(7, 25, 14, 28)],
+    SIGNPOST: [(11, 21, 16, 29)],
+}

@@ -243,7 +243,7 @@ def patch(mask, seed, kind):
                     col = P.ICE
                 c.set(x, y, col)
             else:
-                c.set(x, y, P.OUTLINE_SOFT if d <= 0 else cobble(x, y))
+                c.set(x, y, P.SNOW_SHADE if d <= 0 else cobble(x, y))
     if kind == "ice":
         # long diagonal glints and a hair crack, kept sparse so the ice stays ice
         for i in range(2):
@@ -260,19 +260,29 @@ def patch(mask, seed, kind):
     return c
 
 
+# Where the flagstones' joints fall in a tile: rows, and columns for even and odd rows.
+FLAG_ROWS = (0, 11, 22)
+FLAG_COLUMNS = ((0, 11, 21), (5, 16, 27))
+
+
 def cobble(x, y):
-    """Cobblestones repeating every 32 pixels: 8 x 8 stones, every other row shifted by 4."""
-    row = y // 8
-    sx = (x + (4 if row % 2 else 0)) % 8
-    sy = y % 8
-    if sx == 7 or sy == 7:
-        return P.SNOW_SHADE
-    if sx == 0 or sy == 0:
-        return P.ROCK_LIGHT
-    if sx == 6 or sy == 6:
-        return P.ROCK_DARK
-    stone = noise((x + (4 if row % 2 else 0)) // 8, row, 5) % 3
-    return (P.ROCK, P.ROCK, P.ROCK_LIGHT)[stone] if (sx + sy) % 9 else P.ROCK
+    """Flat flagstones repeating every 32 pixels, pale and warm with snow in their joints, so the
+    path lies level with the snow and never reads as the grey stone of a wall."""
+    row = max(i for i, r in enumerate(FLAG_ROWS) if r <= y)
+    top = FLAG_ROWS[row]
+    bottom = FLAG_ROWS[row + 1] if row + 1 < len(FLAG_ROWS) else T
+    starts = FLAG_COLUMNS[row % 2]
+    left = max((s for s in starts if s <= x), default=starts[-1] - T)
+    right = min((s for s in starts if s > x), default=starts[0] + T)
+    dx, dy = x - left, y - top
+    ex, ey = right - 1 - x, bottom - 1 - y
+    if dx == 0 or dy == 0 or (dx <= 1 and dy <= 1) or (ex <= 0 and ey <= 0):
+        return P.SNOW_LIGHT
+    if ey == 0 or ex == 0:
+        return P.FUR_DEEP
+    if dx == 1 or dy == 1:
+        return P.FUR
+    return P.FUR_SHADE if noise(left % T, row, 5) % 4 else P.FUR
 
 
 # ---------------------------------------------------------------- solid scenery
