@@ -426,7 +426,7 @@ TEST(SnowflakeSprite, SoftRoundFlakeInTheTopLeftRegion)
     // the flakes overlap, and what lies behind them must still show at night.
     int most = 0;
     for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 16; ++x) most = std::max(most, p.alpha(x, y));
+        for (int x = 0; x < 16; ++x) most = std::max<int>(most, p.alpha(x, y));
     EXPECT_EQ(p.alpha(8, 7), most);
     EXPECT_GE(most, 100);
     EXPECT_LE(most, 170);
