@@ -14,6 +14,7 @@
 #include "shell/EventPump.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
+#include "shell/HowToPlay.h"
 #include "shell/Hud.h"
 #include "shell/Screen.h"
 #include "shell/StartScreen.h"
@@ -106,7 +107,12 @@ void drawFrame(void (*partDone)(const char* part))
     if (gSystem->fade > 0) gSystem->drawFade();
     drawAlarmMark();
     drawMessages();
-    if (gSystem->paused) drawPaused();
+    if (gSystem->paused) {
+        if (howToPlayShowing())
+            drawHowToPlay();
+        else
+            drawPaused();
+    }
     done("HUD, fade, messages");
     if (gSystem->windowPicture) {
         gSystem->showWindowPicture();
@@ -143,6 +149,16 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
         // Keys still reach Santa while paused, so that what is held on resuming is what the
         // player holds.
         gSanta->handleKey(event);
+        // The card over the paused game takes the keys until it closes, back to the pause.
+        if (howToPlayHandleKey(event)) {
+            pausedFrameShown = false;
+            break;
+        }
+        if (gSystem->paused && isActionKey(Action::Help, event)) {
+            openHowToPlay();
+            pausedFrameShown = false;
+            break;
+        }
         if (isActionKey(Action::Back, event)) leaveForStartScreen();
         if (isActionKey(Action::Pause, event)) togglePause();
         break;
