@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <allegro5/allegro.h>
+
 #include "input/Actions.h"
+#include "shell/Settings.h"
 #include "shell/System.h"
 
 CommandLine parseCommandLine(int argc, const char* const* argv)
@@ -54,6 +58,15 @@ std::string keysHelp()
     return text;
 }
 
+// The keys the player has, for --help: those of the settings file, read without a window.
+void readPlayersKeys()
+{
+    if (!al_is_system_installed() && !al_init()) return;
+    const SettingsPlace place = settingsPlace(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (place.path.empty()) return;
+    setBindings(readBindings(readSettings(place.path).settings.keys).bindings);
+}
+
 }  // namespace
 
 std::string helpText()
@@ -88,7 +101,10 @@ int answerCommandLine(const CommandLine& line)
 {
     switch (line.action) {
     case CommandLine::PLAY: return -1;
-    case CommandLine::HELP: std::fputs(helpText().c_str(), stdout); return 0;
+    case CommandLine::HELP:
+        readPlayersKeys();
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
     case CommandLine::VERSION: std::fputs(versionText().c_str(), stdout); return 0;
     case CommandLine::USAGE: std::fputs(usageText(line).c_str(), stderr); return USAGE_EXIT_STATUS;
     }

@@ -268,4 +268,47 @@ TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
     if (!HasFailure()) removeFolder(folder);
 }
 
+// Two games from one account, each on a screen of its own, share one settings file: what one
+// changes survives the other's later changes.
+TEST(GameWindow, TwoGamesAtOnceKeepEachOthersSettings)
+{
+    const std::string shared = makeTempFolder("two-games");
+    const std::string first = makeRunFolder("two-games-first");
+    const std::string second = makeRunFolder("two-games-second");
+    ASSERT_FALSE(shared.empty() || first.empty() || second.empty());
+    const std::string config = "XDG_CONFIG_HOME=" + shared;
+    PrivateDisplay screen1(1280, 720, true), screen2(1280, 720, true);
+    ASSERT_TRUE(screen1.ready() && screen2.ready()) << "no Xvfb with openbox";
+    GameProcess game1(first, {"ALSOFT_DRIVERS=null", config}, screen1.name());
+    GameProcess game2(second, {"ALSOFT_DRIVERS=null", config}, screen2.name());
+    ASSERT_TRUE(waitForLogLine(first, "Log:  Starting main game loop...", kStartSeconds));
+    ASSERT_TRUE(waitForLogLine(second, "Log:  Starting main game loop...", kStartSeconds));
+    const std::string file = shared + "/silent-santa/settings.ini";
+    initAllegroWithoutDisplay();
+
+    game1.key("m");
+    ASSERT_TRUE(waitForLogLine(first, "Log:  Sound off", 5));
+    EXPECT_FALSE(readSettings(file).settings.sound);
+
+    ASSERT_TRUE(game2.resizeWindow(1000, 600));
+    ASSERT_EQ(waitForWindow(game2, 1000, 600, 5).width, 1000);
+    sleepSeconds(kSettleSeconds);  // the size is written once it has stood still
+    Settings saved = readSettings(file).settings;
+    EXPECT_EQ(saved.windowWidth, 1000);
+    EXPECT_FALSE(saved.sound) << "the second game undid the first one's M";
+
+    ASSERT_TRUE(game1.closeWindow());
+    ASSERT_TRUE(game2.closeWindow());
+    EXPECT_EQ(game1.wait(10).status, 0);
+    EXPECT_EQ(game2.wait(10).status, 0);
+    saved = readSettings(file).settings;
+    EXPECT_FALSE(saved.sound) << "undone at shut-down";
+    EXPECT_EQ(saved.windowWidth, 1000) << "undone at shut-down";
+    if (!HasFailure()) {
+        removeFolder(first);
+        removeFolder(second);
+        removeFolder(shared);
+    }
+}
+
 }  // namespace
