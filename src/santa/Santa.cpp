@@ -1,5 +1,7 @@
 #include "santa/Santa.h"
 
+#include <allegro5/allegro_primitives.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -147,6 +149,8 @@ _Santa::~_Santa()
 
 void _Santa::loadGraphics()
 {
+    // His shadow is drawn as a shape; starting the add-on again is harmless.
+    al_init_primitives_addon();
     const int idleEnd = SANTA_IMG_IDLE + SANTA_IDLE_FRAMES;
     const int runEnd = SANTA_IMG_RUN + SANTA_RUN_FRAMES;
     for (int i = SANTA_IMG_IDLE; i < idleEnd; ++i) images[i] = al_load_bitmap(SANTA_IMAGE_FILES[i]);
@@ -350,8 +354,20 @@ int _Santa::cellCode(_Map* map) const
     return map->cellCode(row, col);
 }
 
+void _Santa::drawShadow()
+{
+    // Under the pixel the ground rules read, whatever picture he shows (the fish-holding one
+    // stands to the side); gone while he sinks.
+    if (freezeLevel != 0) return;
+    const float cx = x + SANTA_FOOT_BOX_X + SANTA_GROUND_PROBE_X + 0.5f;
+    const float cy = y + SANTA_FOOT_BOX_Y + SANTA_GROUND_PROBE_Y + SANTA_SHADOW_BELOW_PROBE + 0.5f;
+    al_draw_filled_ellipse(cx, cy, SANTA_SHADOW_RX, SANTA_SHADOW_RY,
+                           al_map_rgba_f(0, 0, 0, SANTA_SHADOW_OPACITY));
+}
+
 void _Santa::draw()
 {
+    drawShadow();
     if (freezeLevel != 0) {
         // Sinks into the water while the frozen overlay gains opacity twice as fast.
         const float h = (1 - freezeLevel) * SANTA_SPRITE_H;

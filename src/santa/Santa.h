@@ -34,6 +34,13 @@ constexpr int SANTA_FOOT_BOX_H = 4;
 // The one pixel, from the foot box's corner, that tells sea and ice under him.
 constexpr int SANTA_GROUND_PROBE_X = 14;
 constexpr int SANTA_GROUND_PROBE_Y = 3;
+// A small shadow centred under that pixel shows the player where the sea and the ice are tested:
+// its half-width and half-height, how far below the probe its centre lies (so that it shows
+// under the boots), and how dark it is.
+constexpr float SANTA_SHADOW_RX = 11;
+constexpr float SANTA_SHADOW_RY = 3;
+constexpr float SANTA_SHADOW_BELOW_PROBE = 2;
+constexpr float SANTA_SHADOW_OPACITY = 0.5f;
 // The side probes: a column this far left of the box, or this far right of its corner, tested
 // on the box's rows 1 to 3. They look a fixed distance past the box whatever his speed, so they
 // find a wall only by landing inside its line. Map.cpp paints each wall flag as a WALL_STRIP
@@ -133,6 +140,7 @@ public:
     void releaseKeys();
     void update(_Map* map, int snowflakeCount, bool movementEnabled);
     void draw();
+    void drawShadow();
     void drawFootsteps(_Map* map);
     bool checkSeenByPenguin(_Map* map, _PenguinSystem* penguinSystem);
     void checkDolphin(_Map* map);

@@ -17,6 +17,7 @@
 #include "shell/EventPump.h"
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
+#include "shell/HowToPlay.h"
 #include "shell/Hud.h"
 #include "shell/Screen.h"
 #include "shell/StartScreen.h"
@@ -144,7 +145,12 @@ void drawFrame(void (*partDone)(const char* part))
     if (gSystem->fade > 0) gSystem->drawFade();
     drawAlarmMark();
     drawMessages();
-    if (gSystem->paused) drawPaused();
+    if (gSystem->paused) {
+        if (howToPlayShowing())
+            drawHowToPlay();
+        else
+            drawPaused();
+    }
     done("HUD, fade, messages");
     if (gSystem->windowPicture) {
         gSystem->showWindowPicture();
@@ -189,6 +195,16 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
         keyToSanta(event);
+        // The card over the paused game takes the keys until it closes, back to the pause.
+        if (howToPlayHandleKey(event)) {
+            pausedFrameShown = false;
+            break;
+        }
+        if (gSystem->paused && isActionKey(Action::Help, event)) {
+            openHowToPlay();
+            pausedFrameShown = false;
+            break;
+        }
         if (isActionKey(Action::Back, event)) {
             // The keys of a game left behind are not carried into the next.
             pausedKeys.forget();

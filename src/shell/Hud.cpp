@@ -23,8 +23,8 @@ const Message kMessages[] = {
     {STATE_CAUGHT_FOOTSTEPS, "Your footsteps were seen by a penguin!", "You lost a fish!", 1, 0.3f, 0.3f},
     {STATE_CAUGHT_SEEN, "You were seen by a penguin!", "You lost a fish!", 1, 0.3f, 0.3f},
     {STATE_LOST_LIFE, "You fell into the freezing sea!", "You lost a life!", 1, 0.3f, 0.3f},
-    {STATE_OUT_OF_LIVES, "You ran out lives and have to return to the North Pole!", "Bad luck santa!", 1, 0.3f, 0.3f},
-    {STATE_OUT_OF_FISH, "You ran out fish and have to return to the North Pole!", "Bad luck santa!", 1, 0.3f, 0.3f},
+    {STATE_OUT_OF_LIVES, "You ran out of lives and have to return to the North Pole!", "Bad luck, Santa!", 1, 0.3f, 0.3f},
+    {STATE_OUT_OF_FISH, "You ran out of fish and have to return to the North Pole!", "Bad luck, Santa!", 1, 0.3f, 0.3f},
     {STATE_DOLPHIN_SAVED, "You found and fed a dolphin!", "The dolphin regained strength and swam home!", 0.5f, 0.5f, 1},
     {STATE_VICTORY, "You saved all the dolphins!!", "CONGRATULATIONS SANTA!", 0.5f, 1, 0.5f},
 };
@@ -46,7 +46,8 @@ constexpr float kPausedY = kPausedKeysY - 52;
 const std::vector<KeyLineEntry> kPausedKeys = {{Action::Pause, "play on"},
                                                 {Action::Back, "back to the title"},
                                                 {Action::WalkLeft, "walk"},
-                                                {Action::Fish, "fish"}};
+                                                {Action::Fish, "fish"},
+                                                {Action::Help, "how to play"}};
 
 bool alarmShowing()
 {

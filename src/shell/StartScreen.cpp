@@ -9,6 +9,7 @@
 #include "santa/Santa.h"
 #include "shell/EventPump.h"
 #include "shell/Globals.h"
+#include "shell/HowToPlay.h"
 #include "shell/System.h"
 
 namespace {
@@ -25,7 +26,8 @@ const ALLEGRO_COLOR kControlsColor = {200 / 255.0f, 214 / 255.0f, 226 / 255.0f, 
 const std::vector<KeyLineEntry> kControls = {
     {Action::WalkLeft, "walk"},   {Action::Fish, "fish"},
     {Action::Back, "title"},      {Action::Pause, "pause"},
-    {Action::Fullscreen, "full screen"}, {Action::Mute, "sound"}};
+    {Action::Fullscreen, "full screen"}, {Action::Mute, "sound"},
+    {Action::Help, "how to play"}};
 
 void tick()
 {
@@ -61,6 +63,11 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
         *result = -1;
         return true;
     case ALLEGRO_EVENT_KEY_DOWN:
+        if (howToPlayHandleKey(event)) return false;
+        if (isActionKey(Action::Help, event)) {
+            openHowToPlay();
+            return false;
+        }
         switch (menuKeyOf(event)) {
         case MenuKey::Up: menuChoice = MENU_PLAY; return false;
         case MenuKey::Down: menuChoice = MENU_EXIT; return false;
@@ -104,6 +111,10 @@ void drawStartScreen()
 {
     al_clear_to_color(gSystem->shadowColor);
     gSnowflakeSystem->draw();
+    if (howToPlayShowing()) {
+        drawHowToPlay();
+        return;
+    }
     al_draw_bitmap(gSystem->title, 133, 175, 0);
     gSystem->drawShadowText(gSystem->fontSmall, kControlsColor, WINDOW_CENTRE_X, CONTROLS_Y,
                             TEXT_CENTRED, keysLine(kControls, false).c_str());
@@ -130,6 +141,7 @@ void composeStartScreenFrame()
 
 void enterStartScreen()
 {
+    closeHowToPlay();
     gSystem->fade = 1;
     gSystem->countdown = 0;
     gSanta->dolphinIndex = 0;

@@ -94,6 +94,8 @@ public:
 
 // The flags value of drawShadowText and drawOutlinedText that centres the text on x.
 constexpr float TEXT_CENTRED = ALLEGRO_ALIGN_CENTRE;
+// And the one that ends the text at x (Allegro's ALLEGRO_ALIGN_RIGHT, 2).
+constexpr float TEXT_RIGHT = ALLEGRO_ALIGN_RIGHT;
 
 // The window's title.
 constexpr const char* WINDOW_TITLE = "Silent Santa";

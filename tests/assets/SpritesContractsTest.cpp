@@ -422,7 +422,14 @@ TEST(SnowflakeSprite, SoftRoundFlakeInTheTopLeftRegion)
     ASSERT_GT(total, 0);
     EXPECT_NEAR(sx / total, 8.0, 1.0);
     EXPECT_NEAR(sy / total, 7.5, 1.0);
-    EXPECT_GE(p.alpha(8, 7), 230);
+    // The middle is the flake's most opaque part, yet lets the world through: in heavy snow
+    // the flakes overlap, and what lies behind them must still show at night.
+    int most = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x) most = std::max<int>(most, p.alpha(x, y));
+    EXPECT_EQ(p.alpha(8, 7), most);
+    EXPECT_GE(most, 100);
+    EXPECT_LE(most, 170);
     for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 14}, {15, 14}}) EXPECT_EQ(p.alpha(x, y), 0);
     EXPECT_GE(std::count(levels.begin() + 1, levels.end(), true), 5) << "a soft edge needs several opacities";
 }

@@ -269,9 +269,9 @@ TEST_F(ActionsTest, APadPressesTheFirstKeyOfItsActionAndLetsGoOfTheKeyItPressed)
     EXPECT_EQ(pad.button(PAD_BUTTON_START, true), (std::vector<KeyChange>{{ALLEGRO_KEY_PAUSE, true}}));
 
     // Rebound while held: the release is of the key the press sent.
-    bindKey(Action::WalkLeft, ALLEGRO_KEY_H);
+    bindKey(Action::WalkLeft, ALLEGRO_KEY_K);
     EXPECT_EQ(pad.axis(0, 0, 0.0f), (std::vector<KeyChange>{{ALLEGRO_KEY_J, false}}));
-    EXPECT_EQ(pad.axis(0, 0, -1.0f), (std::vector<KeyChange>{{ALLEGRO_KEY_H, true}}));
+    EXPECT_EQ(pad.axis(0, 0, -1.0f), (std::vector<KeyChange>{{ALLEGRO_KEY_K, true}}));
 }
 
 // Whether text holds word with no letter, digit or underscore either side.

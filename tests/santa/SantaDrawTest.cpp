@@ -185,6 +185,53 @@ TEST_F(SantaDrawTest, MirroredPicturesShowTheirColumnsReversedAndTheRightRows)
     al_destroy_bitmap(clear);
 }
 
+// The shadow under his boots marks the one pixel the sea and ice rules read: centred on its
+// column whichever picture he shows, below the sprite where the boots leave it visible, and
+// gone while he sinks.
+TEST_F(SantaDrawTest, TheShadowLiesUnderTheGroundProbe)
+{
+    struct Case {
+        const char* what;
+        int anim, facingLeft;
+        float freezeLevel;
+        bool shadow;
+    } cases[] = {
+        {"idle", SANTA_IDLE, 0, 0, true},
+        {"running left", SANTA_RUNNING, 1, 0, true},
+        {"holding the fish right", SANTA_HOLDING_FISH, 0, 0, true},
+        {"holding the fish left", SANTA_HOLDING_FISH, 1, 0, true},
+        {"sinking", SANTA_IDLE, 0, 0.3f, false},
+    };
+    const Rgb snow{200, 200, 200};
+    const float probeX = 150 + SANTA_FOOT_BOX_X + SANTA_GROUND_PROBE_X + 0.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        al_clear_to_color(al_map_rgb(snow.r, snow.g, snow.b));
+        santa->animMode = c.anim;
+        santa->facingLeft = c.facingLeft;
+        santa->freezeLevel = c.freezeLevel;
+        santa->draw();
+        // The rows just below the sprite: the shadow's darkened pixels and their middle.
+        int darkened = 0;
+        double columns = 0;
+        for (int y = 100 + SANTA_SPRITE_H; y < 100 + SANTA_SPRITE_H + 8; ++y)
+            for (int x = 100; x < 260; ++x) {
+                const Rgb p = at(x, y);
+                if (p == snow) continue;
+                EXPECT_LT(p.r, snow.r) << "only darker";
+                ++darkened;
+                columns += x + 0.5;
+            }
+        if (!c.shadow) {
+            EXPECT_EQ(darkened, 0);
+            continue;
+        }
+        ASSERT_GT(darkened, 20);
+        EXPECT_NEAR(columns / darkened, probeX, 1.0);
+        EXPECT_LE(darkened, 8 * 2 * (SANTA_SHADOW_RX + 1)) << "a small shadow";
+    }
+}
+
 TEST_F(SantaDrawTest, NoDolphinWhileNotFeeding)
 {
     santa->feedProgress = 1.0;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "core/Window.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Game.h"
@@ -56,6 +60,35 @@ protected:
     int notDimmedGreen(int x0, int y0, int x1, int y1)
     {
         return count(x0, y0, x1, y1, [](int r, int g, int b) { return !(g > 40 && g < 120 && r < 10 && b < 10); });
+    }
+    // The pixels drawn between rows y0 and y1, cut to the smallest box holding every pixel
+    // that is not the background, with the box's size in front; empty when nothing was drawn.
+    std::vector<uint32_t> drawnIn(int y0, int y1)
+    {
+        ALLEGRO_LOCKED_REGION* region = al_lock_bitmap(
+            gSystem->imgBuffer, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+        auto at = [region](int x, int y) {
+            return *reinterpret_cast<const uint32_t*>(static_cast<const char*>(region->data) +
+                                                      y * region->pitch + x * 4);
+        };
+        const uint32_t background = at(0, y0);
+        int left = WINDOW_WIDTH, right = -1, top = y1, bottom = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < WINDOW_WIDTH; ++x)
+                if (at(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        std::vector<uint32_t> box;
+        if (right >= 0) {
+            box = {static_cast<uint32_t>(right - left + 1), static_cast<uint32_t>(bottom - top + 1)};
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x) box.push_back(at(x, y));
+        }
+        al_unlock_bitmap(gSystem->imgBuffer);
+        return box;
     }
     static std::function<bool(int, int, int)> exactly(int r, int g, int b)
     {
@@ -151,6 +184,50 @@ TEST_F(HudTest, EachBlackScreenHasItsTwoLinesInTheirColours)
         gameState = state;
         render(drawMessages);
         EXPECT_EQ(notBackground(0, 0, 1280, 720), 0) << state;
+    }
+}
+
+// The lines read as written: each band of the message compared, cut to what was drawn, with
+// the same words drawn on their own.
+TEST_F(HudTest, EachBlackScreenSaysItsLinesWordForWord)
+{
+    struct Case {
+        int state;
+        const char* first;
+        const char* second;
+        ALLEGRO_COLOR secondColour;
+    };
+    const ALLEGRO_COLOR red = al_map_rgb_f(1, 0.3f, 0.3f);
+    const Case cases[] = {
+        {STATE_CAUGHT_FOOTSTEPS, "Your footsteps were seen by a penguin!", "You lost a fish!", red},
+        {STATE_CAUGHT_SEEN, "You were seen by a penguin!", "You lost a fish!", red},
+        {STATE_LOST_LIFE, "You fell into the freezing sea!", "You lost a life!", red},
+        {STATE_OUT_OF_LIVES, "You ran out of lives and have to return to the North Pole!", "Bad luck, Santa!", red},
+        {STATE_OUT_OF_FISH, "You ran out of fish and have to return to the North Pole!", "Bad luck, Santa!", red},
+        {STATE_DOLPHIN_SAVED, "You found and fed a dolphin!", "The dolphin regained strength and swam home!",
+         al_map_rgb_f(0.5f, 0.5f, 1)},
+        {STATE_VICTORY, "You saved all the dolphins!!", "CONGRATULATIONS SANTA!", al_map_rgb_f(0.5f, 1, 0.5f)},
+    };
+    // The first line's band and the second's, shadows included.
+    const int bands[2][2] = {{312, 362}, {362, 412}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        gameState = c.state;
+        render(drawMessages);
+        const std::vector<uint32_t> shown[2] = {drawnIn(bands[0][0], bands[0][1]),
+                                                drawnIn(bands[1][0], bands[1][1])};
+        gameState = STATE_PLAYING;
+        render([&c] {
+            gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), WINDOW_CENTRE_X, 320,
+                                    TEXT_CENTRED, c.first);
+            gSystem->drawShadowText(gSystem->fontMain, c.secondColour, WINDOW_CENTRE_X, 370,
+                                    TEXT_CENTRED, c.second);
+        });
+        ASSERT_FALSE(shown[0].empty());
+        ASSERT_FALSE(shown[1].empty());
+        EXPECT_LT(shown[0][0], static_cast<uint32_t>(WINDOW_WIDTH)) << "the first line runs off the window";
+        EXPECT_TRUE(shown[0] == drawnIn(bands[0][0], bands[0][1])) << "first line differs";
+        EXPECT_TRUE(shown[1] == drawnIn(bands[1][0], bands[1][1])) << "second line differs: " << c.second;
     }
 }
 

@@ -85,17 +85,18 @@ def water(c, rects, seed, style="calm"):
                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                     if inside(x + dx, y + dy) and noise(x + dx, y + dy, seed) % 3:
                         c.set(x + dx, y + dy, P.WATER)
-    # surf: water pixels right next to land are lighter, broken by noise
+    # The water line: the sea's first pixel beside land is its darkest, so the pale shore
+    # stands on a dark edge even at night under heavy snow; surf breaks just beyond it.
     for y in range(T):
         for x in range(T):
             if not inside(x, y):
                 continue
             near = [(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
                     if 0 <= x + dx < T and 0 <= y + dy < T and not inside(x + dx, y + dy)]
-            if near and noise(x, y, seed + 7) % 4:
-                c.set(x, y, P.WATER_LIGHT)
-            elif not near and any(0 <= x + dx < T and 0 <= y + dy < T and not inside(x + dx, y + dy)
-                                  for dx in (-2, 0, 2) for dy in (-2, 0, 2)) and noise(x, y, seed + 8) % 5 == 0:
+            if near:
+                c.set(x, y, P.WATER_DEEP)
+            elif any(0 <= x + dx < T and 0 <= y + dy < T and not inside(x + dx, y + dy)
+                     for dx in (-2, 0, 2) for dy in (-2, 0, 2)) and noise(x, y, seed + 7) % 4:
                 c.set(x, y, P.WATER_LIGHT)
     return inside
 
@@ -110,7 +111,9 @@ def dist_to_rects(x, y, rects):
 
 
 def shore_band(c, land, rects, seed):
-    """Foam and wet snow on the land side of the water line; the water itself is untouched."""
+    """Foam and wet snow on the land side of the water line; the water itself is untouched.
+    A pale rim, with no dark band behind it, keeps the shore readable at night. Where the
+    snow is exact snow or ice stays as it was: footprints and sliding depend on those."""
     for y in range(T):
         for x in range(T):
             if not land(x, y):
@@ -120,9 +123,9 @@ def shore_band(c, land, rects, seed):
             if d == 1 or (d == 2 and wobble == 0):
                 c.set(x, y, P.FOAM if noise(x, y, seed) % 6 else P.ICE_SHINE)
             elif d == 2 or (d == 3 and wobble < 2):
-                c.set(x, y, P.ICE if noise(x, y, seed + 1) % 3 else P.SNOW_LIGHT)
+                c.set(x, y, P.ICE if noise(x, y, seed + 1) % 3 else P.FOAM)
             elif d == 3 or (d == 4 and wobble == 0):
-                c.set(x, y, P.SNOW_SHADE)
+                c.set(x, y, P.SNOW_LIGHT)
 
 
 def shore(rects, seed, deco, outside=()):
