@@ -1,5 +1,7 @@
 #include "core/Log.h"
 
+#include "core/FileIo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,18 +46,6 @@ int openLog(bool append)
         return -1;
     }
     return fd;
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 void writeLine(const char* prefix, const char* text, bool toStderr)

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <strings.h>
 
+#include "core/FileIo.h"
 #include "shell/PictureFit.h"
 
 namespace {
@@ -239,18 +240,6 @@ bool readBytes(const std::string& path, std::string* bytes)
         bytes->append(buffer, static_cast<size_t>(n));
     }
     close(fd);
-    return true;
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += static_cast<size_t>(n);
-    }
     return true;
 }
 

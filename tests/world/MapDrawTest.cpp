@@ -285,7 +285,7 @@ TEST_F(OverlayDrawTest, WhichOfTheNineCellsRedrawTheirPieceDependsOnTheIdRange)
         {73, 0, 0, true},   {73, -1, -1, true}, {74, -1, 1, true},  {75, -1, 0, true},
         {73, -2, 0, false}, {75, 1, 0, false},  {105, -2, 0, true}, {105, -2, -1, true},
         {105, -2, 1, true}, {105, -1, 1, true}, {105, -3, 0, false}, {105, 1, 0, false},
-        {50, 0, 0, false},  // an id in the overlay ranges without an image
+        {60, 0, 0, false},  // an id in the overlay ranges without an image
         {106, -2, 0, false},
     };
     for (const Case& c : cases) {
