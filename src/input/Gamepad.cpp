@@ -2,19 +2,17 @@
 
 #include <utility>
 
+#include "input/Actions.h"
+
 namespace {
 
-// The game keys a pad can hold, one bit each in PadReader::heldKeys.
-const int kPadKeys[] = {ALLEGRO_KEY_LEFT,  ALLEGRO_KEY_RIGHT,  ALLEGRO_KEY_UP, ALLEGRO_KEY_DOWN,
-                        ALLEGRO_KEY_SPACE, ALLEGRO_KEY_ESCAPE, ALLEGRO_KEY_P};
-constexpr int kPadKeyCount = sizeof kPadKeys / sizeof kPadKeys[0];
+// What each control stands for, in the order of the bits of PadReader::heldControls.
+const Action kControlActions[PadReader::CONTROL_COUNT] = {
+    Action::WalkLeft, Action::WalkRight, Action::WalkUp, Action::WalkDown,
+    Action::Fish,     Action::Back,      Action::Pause};
+enum Control { LEFT, RIGHT, UP, DOWN, BUTTON_A, BUTTON_BACK, BUTTON_START };
 
-unsigned bitOf(int keycode)
-{
-    for (int i = 0; i < kPadKeyCount; ++i)
-        if (kPadKeys[i] == keycode) return 1u << i;
-    return 0;
-}
+constexpr unsigned bitOf(Control control) { return 1u << control; }
 
 }  // namespace
 
@@ -23,7 +21,7 @@ std::vector<KeyChange> PadReader::axis(int stick, int axis, float pos)
     const bool dpad = stick > 0 && stick < PAD_MAX_STICKS && layout_.dpads[stick];
     const bool counted = stick == 0 || dpad;
     if (!counted || axis < 0 || axis > 1) return {};
-    const unsigned before = heldKeys();
+    const unsigned before = heldControls();
     int& held = direction_[stick][axis];
     const int side = pos > 0 ? 1 : -1;
     const float reach = pos > 0 ? pos : -pos;
@@ -40,44 +38,57 @@ std::vector<KeyChange> PadReader::axis(int stick, int axis, float pos)
 std::vector<KeyChange> PadReader::button(int button, bool down)
 {
     if (button < 0 || button >= PAD_MAX_BUTTONS) return {};
-    const unsigned before = heldKeys();
+    const unsigned before = heldControls();
     buttons_[button] = down;
     return changesFrom(before);
 }
 
 std::vector<KeyChange> PadReader::releaseAll()
 {
-    const unsigned before = heldKeys();
-    *this = PadReader(layout_);
+    const unsigned before = heldControls();
+    for (auto& stick : direction_) stick[0] = stick[1] = 0;
+    buttons_.reset();
     return changesFrom(before);
 }
 
-bool PadReader::holds(int keycode) const { return (heldKeys() & bitOf(keycode)) != 0; }
-
-unsigned PadReader::heldKeys() const
+bool PadReader::holds(int keycode) const
 {
-    unsigned keys = 0;
-    for (int stick = 0; stick < PAD_MAX_STICKS; ++stick) {
-        if (direction_[stick][0] < 0) keys |= bitOf(ALLEGRO_KEY_LEFT);
-        if (direction_[stick][0] > 0) keys |= bitOf(ALLEGRO_KEY_RIGHT);
-        if (direction_[stick][1] < 0) keys |= bitOf(ALLEGRO_KEY_UP);
-        if (direction_[stick][1] > 0) keys |= bitOf(ALLEGRO_KEY_DOWN);
-    }
-    if (buttons_[PAD_BUTTON_A]) keys |= bitOf(ALLEGRO_KEY_SPACE);
-    if (buttons_[PAD_BUTTON_BACK]) keys |= bitOf(ALLEGRO_KEY_ESCAPE);
-    if (buttons_[PAD_BUTTON_START]) keys |= bitOf(ALLEGRO_KEY_P);
-    return keys;
+    const unsigned held = heldControls();
+    for (int i = 0; i < CONTROL_COUNT; ++i)
+        if ((held & (1u << i)) && sentAs_[i] == keycode && keycode != 0) return true;
+    return false;
 }
 
-std::vector<KeyChange> PadReader::changesFrom(unsigned before) const
+unsigned PadReader::heldControls() const
 {
-    const unsigned after = heldKeys();
+    unsigned held = 0;
+    for (int stick = 0; stick < PAD_MAX_STICKS; ++stick) {
+        if (direction_[stick][0] < 0) held |= bitOf(LEFT);
+        if (direction_[stick][0] > 0) held |= bitOf(RIGHT);
+        if (direction_[stick][1] < 0) held |= bitOf(UP);
+        if (direction_[stick][1] > 0) held |= bitOf(DOWN);
+    }
+    if (buttons_[PAD_BUTTON_A]) held |= bitOf(BUTTON_A);
+    if (buttons_[PAD_BUTTON_BACK]) held |= bitOf(BUTTON_BACK);
+    if (buttons_[PAD_BUTTON_START]) held |= bitOf(BUTTON_START);
+    return held;
+}
+
+std::vector<KeyChange> PadReader::changesFrom(unsigned before)
+{
+    const unsigned after = heldControls();
     std::vector<KeyChange> changes;
     if (before == after) return changes;
-    for (int i = 0; i < kPadKeyCount; ++i)
-        if ((before & ~after) & (1u << i)) changes.push_back({kPadKeys[i], false});
-    for (int i = 0; i < kPadKeyCount; ++i)
-        if ((after & ~before) & (1u << i)) changes.push_back({kPadKeys[i], true});
+    for (int i = 0; i < CONTROL_COUNT; ++i)
+        if ((before & ~after) & (1u << i)) {
+            if (sentAs_[i] != 0) changes.push_back({sentAs_[i], false});
+            sentAs_[i] = 0;
+        }
+    for (int i = 0; i < CONTROL_COUNT; ++i)
+        if ((after & ~before) & (1u << i)) {
+            sentAs_[i] = firstKeyOf(kControlActions[i]);
+            if (sentAs_[i] != 0) changes.push_back({sentAs_[i], true});
+        }
     return changes;
 }
 

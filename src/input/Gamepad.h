@@ -6,18 +6,19 @@
 
 #include <allegro5/keycodes.h>
 
-// A gamepad stands in for the keyboard: its sticks and buttons become presses and releases of
-// the game's keys, and those are merged with the keyboard's own, so every rule that holds for
-// keys holds for the pad. No Allegro here: the shell feeds in the numbers of its joystick
-// events (see Controls.h), so the mapping can be tested without a device. Keys are Allegro's
-// key codes.
+// A gamepad stands in for the keyboard: its sticks and buttons stand for actions, and a control
+// pressed becomes a press of the first key bound to its action (Actions.h), so the pad follows
+// the player's rebinding. Those presses are merged with the keyboard's own, so every rule that
+// holds for keys holds for the pad. No device here: the shell feeds in the numbers of its
+// joystick events (see Controls.h), so the mapping can be tested without a pad. Keys are
+// Allegro's key codes.
 //
 // The numbers are those of Allegro 5.2's Linux joystick driver, which has no gamepad mapping:
 // it numbers a device's sticks and buttons in the order of the kernel's input codes.
 //   stick 0, axes 0 and 1   the left stick (on pads whose D-pad is their only stick, the D-pad)
 //   a digital stick         the D-pad, a hat the driver reports as a stick of -1, 0 and 1
-//   button 0                the south face button: A, or the cross on PlayStation pads
-//   buttons 6 and 7         Back (Escape) and Start (P, pause) on an Xbox-style pad
+//   button 0                the south face button: A, or the cross on PlayStation pads (fish)
+//   buttons 6 and 7         Back (back to the title) and Start (pause) on an Xbox-style pad
 //                           (A B X Y LB RB Back Start)
 // Other sticks (the right stick, the triggers) and buttons do nothing.
 
@@ -58,15 +59,22 @@ public:
 
     bool holds(int keycode) const;
 
+    // The pad's controls, each standing for an action.
+    static constexpr int CONTROL_COUNT = 7;
+
 private:
-    // The game keys held by the pad, one bit per entry of the key table.
-    unsigned heldKeys() const;
-    std::vector<KeyChange> changesFrom(unsigned before) const;
+    // The controls held, one bit per control.
+    unsigned heldControls() const;
+    // Presses send the action's first key now, and that key is what the release lets go of,
+    // even if the action was rebound in between.
+    std::vector<KeyChange> changesFrom(unsigned before);
 
     PadLayout layout_;
     // Direction held on axes 0 and 1 of each stick: -1, 0 or 1.
     int direction_[PAD_MAX_STICKS][2] = {};
     std::bitset<PAD_MAX_BUTTONS> buttons_;
+    // The key each held control pressed.
+    int sentAs_[CONTROL_COUNT] = {};
 };
 
 // The keyboard and any number of pads, merged. A press from any of them is passed on; a release

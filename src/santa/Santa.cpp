@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "core/Window.h"
+#include "input/Actions.h"
 #include "penguins/PenguinSystem.h"
 #include "world/Map.h"
 
@@ -174,49 +175,39 @@ void _Santa::loadGraphics()
 void _Santa::handleKey(const ALLEGRO_EVENT& event)
 {
     if (feeding) return;
-    const int key = event.keyboard.keycode;
+    const bool left = isActionKey(Action::WalkLeft, event);
+    const bool right = isActionKey(Action::WalkRight, event);
+    const bool up = isActionKey(Action::WalkUp, event);
+    const bool down = isActionKey(Action::WalkDown, event);
+    const bool fish = isActionKey(Action::Fish, event);
     if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
         const bool free = animMode != SANTA_HOLDING_FISH;
-        // An arrow pressed cancels the opposite one.
+        // A direction pressed cancels the opposite one.
         auto press = [this](bool& held, bool& opposite) {
             held = true;
             opposite = false;
             animMode = SANTA_RUNNING;
         };
-        switch (key) {
-        case ALLEGRO_KEY_RIGHT:
-            if (free) {
-                press(keyRight, keyLeft);
-                facingLeft = 0;
-            }
-            break;
-        case ALLEGRO_KEY_LEFT:
-            if (free) {
-                press(keyLeft, keyRight);
-                facingLeft = 1;
-            }
-            break;
-        case ALLEGRO_KEY_UP:
-            if (free) press(keyUp, keyDown);
-            break;
-        case ALLEGRO_KEY_DOWN:
-            if (free) press(keyDown, keyUp);
-            break;
-        case ALLEGRO_KEY_SPACE:
+        if (right && free) {
+            press(keyRight, keyLeft);
+            facingLeft = 0;
+        } else if (left && free) {
+            press(keyLeft, keyRight);
+            facingLeft = 1;
+        } else if (up && free) {
+            press(keyUp, keyDown);
+        } else if (down && free) {
+            press(keyDown, keyUp);
+        } else if (fish) {
             keyLeft = keyRight = keyUp = keyDown = false;
             animMode = SANTA_HOLDING_FISH;
-            break;
-        default: break;
         }
     } else if (event.type == ALLEGRO_EVENT_KEY_UP) {
-        switch (key) {
-        case ALLEGRO_KEY_RIGHT: keyRight = false; break;
-        case ALLEGRO_KEY_LEFT: keyLeft = false; break;
-        case ALLEGRO_KEY_UP: keyUp = false; break;
-        case ALLEGRO_KEY_DOWN: keyDown = false; break;
-        case ALLEGRO_KEY_SPACE: animMode = SANTA_IDLE; break;
-        default: break;
-        }
+        if (right) keyRight = false;
+        else if (left) keyLeft = false;
+        else if (up) keyUp = false;
+        else if (down) keyDown = false;
+        else if (fish) animMode = SANTA_IDLE;
     } else {
         return;
     }

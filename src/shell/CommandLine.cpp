@@ -1,8 +1,10 @@
 #include "shell/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "input/Actions.h"
 #include "shell/System.h"
 
 CommandLine parseCommandLine(int argc, const char* const* argv)
@@ -36,6 +38,24 @@ std::string usageText(const CommandLine& line)
            "usage: silent-santa [--fullscreen | --windowed] [--help] [--version]\n";
 }
 
+namespace {
+
+// One line per action: its label, its name in the settings file, the keys it has now.
+std::string keysHelp()
+{
+    constexpr int kLabelWidth = 20, kNameWidth = 12;
+    std::string text;
+    for (const ActionInfo& info : actionTable()) {
+        std::string label = info.label, name = info.name;
+        label.resize(std::max<size_t>(label.size() + 1, kLabelWidth), ' ');
+        name.resize(std::max<size_t>(name.size() + 1, kNameWidth), ' ');
+        text += "  " + label + name + keysText(info.action) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string helpText()
 {
     return std::string(
@@ -47,13 +67,14 @@ std::string helpText()
                "  --help         show this text and end\n"
                "  --version      show the version and end\n"
                "\n"
-               "Keys: arrows walk, Space holds out a fish, Escape goes back to the title,\n"
-               "F11 or Alt+Enter switches fullscreen, M switches all sound off and on.\n"
-               "\n"
-               "Fullscreen or not, the window's size and the sound are remembered in\n"
-               "$XDG_CONFIG_HOME/silent-santa/settings.ini (~/.config/silent-santa/ by default).\n"
-               "\n"
-               "Environment:\n") +
+               "Keys:\n") +
+           keysHelp() +
+           "\n"
+           "Fullscreen or not, the window's size, the sound and the keys are remembered in\n"
+           "$XDG_CONFIG_HOME/silent-santa/settings.ini (~/.config/silent-santa/ by default);\n"
+           "its [keys] section takes one line per action, e.g. walk_left = LEFT, A.\n"
+           "\n"
+           "Environment:\n"
            "  " + RENDERER_VARIABLE + "  software or hardware: force the drawing path\n" +
            "  XDG_CONFIG_HOME        where the settings folder is kept\n";
 }

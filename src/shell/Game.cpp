@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "effects/ShaderSystem.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Actions.h"
 #include "input/Controls.h"
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
@@ -142,9 +143,8 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
         // Keys still reach Santa while paused, so that what is held on resuming is what the
         // player holds.
         gSanta->handleKey(event);
-        if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) leaveForStartScreen();
-        if (event.keyboard.keycode == ALLEGRO_KEY_P || event.keyboard.keycode == ALLEGRO_KEY_PAUSE)
-            togglePause();
+        if (isActionKey(Action::Back, event)) leaveForStartScreen();
+        if (isActionKey(Action::Pause, event)) togglePause();
         break;
     case ALLEGRO_EVENT_KEY_UP: gSanta->handleKey(event); break;
     case ALLEGRO_EVENT_TIMER:

@@ -1,8 +1,10 @@
 #include "shell/Hud.h"
 
 #include <allegro5/allegro.h>
+#include <vector>
 
 #include "core/Window.h"
+#include "input/Actions.h"
 #include "penguins/PenguinSystem.h"
 #include "santa/Santa.h"
 #include "shell/Globals.h"
@@ -40,7 +42,10 @@ constexpr float kMarkClearance = 8;
 constexpr float kPausedDim = 0.6f;
 constexpr float kPausedY = 210;
 constexpr float kPausedKeysY = 262;
-const char* const kPausedKeys = "P: play on    Esc: back to the title    Arrows: walk    Space: fish";
+const std::vector<KeyLineEntry> kPausedKeys = {{Action::Pause, "play on"},
+                                                {Action::Back, "back to the title"},
+                                                {Action::WalkLeft, "walk"},
+                                                {Action::Fish, "fish"}};
 
 bool alarmShowing()
 {
@@ -90,7 +95,7 @@ void drawPaused()
     gSystem->drawOutlinedText(gSystem->fontLarge, white, WINDOW_CENTRE_X, kPausedY,
                               TEXT_CENTRED, "Paused");
     gSystem->drawOutlinedText(gSystem->fontSmall, white, WINDOW_CENTRE_X, kPausedKeysY,
-                              TEXT_CENTRED, kPausedKeys);
+                              TEXT_CENTRED, keysLine(kPausedKeys, true).c_str());
 }
 
 void drawMessages()

@@ -5,6 +5,7 @@
 
 #include "audio/SoundMusic.h"
 #include "core/Log.h"
+#include "input/Actions.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 #include "shell/System.h"
@@ -21,7 +22,6 @@ struct ScreenState {
     bool pending = false;  // saved differs from the file
     double changedAt = 0;
     bool writeFailed = false;  // said once in the log, not on every change
-    bool altHeld = false;
     std::string readProblem;
 };
 ScreenState state;
@@ -80,16 +80,12 @@ void resized()
     changed(true);
 }
 
-bool isAlt(int keycode)
-{
-    return keycode == ALLEGRO_KEY_ALT || keycode == ALLEGRO_KEY_ALTGR;
-}
-
 }  // namespace
 
 void prepareScreen(const CommandLine& options)
 {
     state = ScreenState();
+    forgetModifiers();
     state.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     const SettingsRead read = readSettings(state.path);
     state.readProblem = read.problem;
@@ -112,25 +108,19 @@ void applySoundSetting()
 
 bool handleWindowEvent(const ALLEGRO_EVENT& event)
 {
+    // Every event passes here first, so Alt is known for the chords everywhere.
+    trackModifiers(event);
     switch (event.type) {
-    case ALLEGRO_EVENT_KEY_DOWN: {
-        const int key = event.keyboard.keycode;
-        if (isAlt(key)) state.altHeld = true;
-        const bool enter = key == ALLEGRO_KEY_ENTER || key == ALLEGRO_KEY_PAD_ENTER;
-        if (key == ALLEGRO_KEY_F11 || (enter && state.altHeld)) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+        if (isActionKey(Action::Fullscreen, event)) {
             toggleFullscreen();
             return true;
         }
-        if (key == ALLEGRO_KEY_M) {
+        if (isActionKey(Action::Mute, event)) {
             toggleSound();
             return true;
         }
         return false;
-    }
-    case ALLEGRO_EVENT_KEY_UP:
-        if (isAlt(event.keyboard.keycode)) state.altHeld = false;
-        return false;
-    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: state.altHeld = false; return false;
     case ALLEGRO_EVENT_DISPLAY_RESIZE: resized(); return true;
     case ALLEGRO_EVENT_TIMER:
         if (state.pending && al_get_time() - state.changedAt >= SETTINGS_WRITE_DELAY) writeNow();

@@ -3,6 +3,7 @@
 #include "audio/SoundMusic.h"
 #include "core/Window.h"
 #include "effects/SnowflakeSystem.h"
+#include "input/Actions.h"
 #include "input/Controls.h"
 #include "platform/Present.h"
 #include "santa/Santa.h"
@@ -21,7 +22,10 @@ constexpr int MENU_SHOWING = 200;
 // The keys, in one small line below the menu, clear of the title and its snow.
 constexpr float CONTROLS_Y = 664;
 const ALLEGRO_COLOR kControlsColor = {200 / 255.0f, 214 / 255.0f, 226 / 255.0f, 1};
-const char* const kControls = "Arrows walk   Space fish   Esc title   P pause   F11 full screen   M sound";
+const std::vector<KeyLineEntry> kControls = {
+    {Action::WalkLeft, "walk"},   {Action::Fish, "fish"},
+    {Action::Back, "title"},      {Action::Pause, "pause"},
+    {Action::Fullscreen, "full screen"}, {Action::Mute, "sound"}};
 
 void tick()
 {
@@ -57,12 +61,10 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
         *result = -1;
         return true;
     case ALLEGRO_EVENT_KEY_DOWN:
-        switch (event.keyboard.keycode) {
-        case ALLEGRO_KEY_UP: menuChoice = MENU_PLAY; return false;
-        case ALLEGRO_KEY_DOWN: menuChoice = MENU_EXIT; return false;
-        case ALLEGRO_KEY_SPACE:
-        case ALLEGRO_KEY_ENTER:
-        case ALLEGRO_KEY_PAD_ENTER:
+        switch (menuKeyOf(event)) {
+        case MenuKey::Up: menuChoice = MENU_PLAY; return false;
+        case MenuKey::Down: menuChoice = MENU_EXIT; return false;
+        case MenuKey::Confirm:
             if (menuChoice == MENU_PLAY) {
                 gameState = STATE_PLAYING;
                 gSystem->fade = 1;
@@ -104,7 +106,7 @@ void drawStartScreen()
     gSnowflakeSystem->draw();
     al_draw_bitmap(gSystem->title, 133, 175, 0);
     gSystem->drawShadowText(gSystem->fontSmall, kControlsColor, WINDOW_CENTRE_X, CONTROLS_Y,
-                            TEXT_CENTRED, kControls);
+                            TEXT_CENTRED, keysLine(kControls, false).c_str());
 
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;

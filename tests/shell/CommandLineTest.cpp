@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input/Actions.h"
 #include "shell/CommandLine.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
@@ -66,9 +67,17 @@ TEST(CommandLine, TheProgramAnswersWithoutAWindow)
 {
     const ShellResult help = run("--help 2>/dev/null", Captured::Everything);
     EXPECT_EQ(help.status, 0);
-    for (const char* needed : {"--fullscreen", "--windowed", "--help", "--version", "F11",
-                               "Alt+Enter", "settings.ini", "XDG_CONFIG_HOME", "SILENT_SANTA_RENDERER"})
+    for (const char* needed : {"--fullscreen", "--windowed", "--help", "--version",
+                               "settings.ini", "XDG_CONFIG_HOME", "SILENT_SANTA_RENDERER"})
         EXPECT_NE(help.output.find(needed), std::string::npos) << "--help does not name " << needed;
+    // Every action's line: its label, then its name in the settings file and its keys.
+    for (const ActionInfo& info : actionTable()) {
+        const size_t label = help.output.find(info.label);
+        ASSERT_NE(label, std::string::npos) << "--help does not name " << info.label;
+        const std::string line = help.output.substr(label, help.output.find('\n', label) - label);
+        EXPECT_NE(line.find(info.name), std::string::npos) << line;
+        EXPECT_NE(line.find(keysText(info.defaults)), std::string::npos) << line;
+    }
 
     const ShellResult version = run("--version 2>/dev/null", Captured::Everything);
     EXPECT_EQ(version.status, 0);

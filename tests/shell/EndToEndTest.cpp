@@ -147,6 +147,60 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
     if (!HasFailure()) removeFolder(folder);
 }
 
+// Keys given in the settings file work in the real game, on the title, in the window's keys
+// and in play, and the defaults they replaced do nothing; a fault in the file is one log line.
+TEST(GameRun, KeysFromTheSettingsFileReplaceTheirDefaults)
+{
+    const std::string folder = makeRunFolder("keys");
+    ASSERT_FALSE(folder.empty());
+    fs::create_directories(folder + "/config/silent-santa");
+    ASSERT_TRUE(writeFile(folder + "/config/silent-santa/settings.ini",
+                          "[keys]\nwalk_down = J\nmute = n\nback = Q\nfish = NOSUCHKEY\n"));
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+    sleepSeconds(4.5);  // the title fades in over 200 ticks
+    auto exitMarked = [&](const std::string& name) {
+        return pixelsOf(screenshot(game, name), 540, 425, 740, 470, 255, 250, 100) > 40;
+    };
+
+    game.key("s");  // walked down by default, not any more
+    sleepSeconds(0.4);
+    EXPECT_FALSE(exitMarked("keys_menu_s")) << "S still moves the menu";
+    game.key("j");
+    sleepSeconds(0.4);
+    EXPECT_TRUE(exitMarked("keys_menu_j")) << "J does not move the menu down";
+
+    game.key("m");
+    EXPECT_FALSE(waitForLogLine(folder, "Log:  Sound off", 1.5)) << "M still switches the sound";
+    game.key("n");
+    EXPECT_TRUE(waitForLogLine(folder, "Log:  Sound off", 5)) << "N does not switch the sound";
+
+    game.key("Up");
+    sleepSeconds(0.3);
+    game.key("space");
+    sleepSeconds(4.0);  // the level fades in
+    game.key("Escape");
+    sleepSeconds(1.5);
+    EXPECT_LT(pixelsOf(screenshot(game, "keys_escape"), 540, 375, 740, 420, 255, 250, 100), 40)
+        << "Escape still leaves the game";
+    game.key("q");
+    sleepSeconds(4.5);
+    EXPECT_GT(pixelsOf(screenshot(game, "keys_q"), 540, 375, 740, 420, 255, 250, 100), 40)
+        << "Q does not go back to the title";
+
+    ASSERT_TRUE(game.closeWindow());
+    const ChildResult result = game.wait(10);
+    EXPECT_TRUE(result.exited);
+    const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+    const auto faults = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("Keys: fish") != std::string::npos && line.find("NOSUCHKEY") != std::string::npos;
+    });
+    EXPECT_EQ(faults, 1) << "the unknown key name is not said once in the log";
+    if (!HasFailure()) removeFolder(folder);
+}
+
 // Ctrl+C in the terminal, or SIGTERM from a desktop logging out, ends the game as its close
 // button does, on the start screen and in play alike: every clean-up line, status 0, at once.
 TEST(GameRun, AStopSignalShutsDownCleanly)
