@@ -176,3 +176,31 @@ void _SoundMusic::playEffectsSample()
     }
     sampleSound = engine->play2D(kSuccessFile, false, false, true);
 }
+
+void _SoundMusic::startMusicPreview()
+{
+    if (callTrace) callTrace->push_back("startMusicPreview");
+    if (!music || previewing) return;
+    previewing = true;
+    previewWasPaused = music->isPaused();
+    previewFrom = music->playPosition();
+    music->setIsPaused(false);
+}
+
+void _SoundMusic::endMusicPreview()
+{
+    if (callTrace) callTrace->push_back("endMusicPreview");
+    if (sampleSound) {
+        sampleSound->setIsPaused(true);
+        sampleSound->drop();
+        sampleSound = nullptr;
+    }
+    if (!music || !previewing) return;
+    previewing = false;
+    music->setIsPaused(true);
+    music->setPlayPosition(previewFrom);
+    if (previewWasPaused) return;
+    // It played before, so the game's pause held it: held again, it plays on at the resume.
+    music->setIsPaused(false);
+    engine->suspendAll();
+}

@@ -54,10 +54,17 @@ public:
     int effectsVolume() const { return effectsLevel; }
     // A short effect to hear the effects volume by; a new one cuts off the one before.
     void playEffectsSample();
+    // The music plays while the player sets its volume (on the title it is otherwise silent);
+    // the end puts it back where and as it was: paused, or held by the game's pause.
+    void startMusicPreview();
+    void endMusicPreview();
 
 private:
     bool muted = false;
     int musicLevel = kVolumeLevels;
     int effectsLevel = kVolumeLevels;
     SoundHandle* sampleSound = nullptr;
+    bool previewing = false;
+    bool previewWasPaused = false;
+    double previewFrom = 0;
 };

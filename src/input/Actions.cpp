@@ -21,6 +21,7 @@ const std::vector<ActionInfo> kTable = {
     {Action::Fullscreen, "fullscreen", "Fullscreen",
      {{ALLEGRO_KEY_F11}, {ALLEGRO_KEY_ENTER, true}, {ALLEGRO_KEY_PAD_ENTER, true}}},
     {Action::Mute, "mute", "Sound on and off", {{ALLEGRO_KEY_M}}},
+    {Action::Options, "options", "Options (paused)", {{ALLEGRO_KEY_O}}},
 };
 
 // What a menu takes whatever the player bound.

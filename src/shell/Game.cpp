@@ -15,6 +15,7 @@
 #include "shell/GameFlow.h"
 #include "shell/Globals.h"
 #include "shell/Hud.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Screen.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
@@ -116,7 +117,14 @@ void drawFrame(void (*partDone)(const char* part))
 
 void composeFrame(void (*partDone)(const char* part))
 {
-    drawFrame(partDone);
+    if (optionsScreenOpen()) {
+        presentDrawNowhere();
+        gSystem->targetWindowPicture();
+        drawOptionsScreen();
+        gSystem->showWindowPicture();
+    } else {
+        drawFrame(partDone);
+    }
     presentFrame(gWindowDC);
     if (partDone) partDone("present");
     gSystem->redraw = false;
@@ -138,6 +146,18 @@ void togglePause()
 
 void handleOneEvent(const ALLEGRO_EVENT& event)
 {
+    // Opened from the pause screen, the Options screen takes every event but the close button
+    // until it closes; Santa still hears the keys, as he does while paused.
+    if (optionsScreenOpen() && event.type != ALLEGRO_EVENT_DISPLAY_CLOSE) {
+        if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP)
+            gSanta->handleKey(event);
+        if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT) {
+            gSanta->releaseKeys();
+            releaseControls();
+        }
+        if (optionsScreenHandleEvent(event)) pausedFrameShown = false;
+        return;
+    }
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
         // Keys still reach Santa while paused, so that what is held on resuming is what the
@@ -145,6 +165,7 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
         gSanta->handleKey(event);
         if (isActionKey(Action::Back, event)) leaveForStartScreen();
         if (isActionKey(Action::Pause, event)) togglePause();
+        else if (gSystem->paused && isActionKey(Action::Options, event)) openOptionsScreen(true);
         break;
     case ALLEGRO_EVENT_KEY_UP: gSanta->handleKey(event); break;
     case ALLEGRO_EVENT_TIMER:

@@ -45,7 +45,8 @@ constexpr float kPausedKeysY = 262;
 const std::vector<KeyLineEntry> kPausedKeys = {{Action::Pause, "play on"},
                                                 {Action::Back, "back to the title"},
                                                 {Action::WalkLeft, "walk"},
-                                                {Action::Fish, "fish"}};
+                                                {Action::Fish, "fish"},
+                                                {Action::Options, "options"}};
 
 bool alarmShowing()
 {

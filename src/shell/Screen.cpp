@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "audio/SoundMusic.h"
 #include "core/Log.h"
@@ -22,7 +23,9 @@ struct ScreenState {
     bool pending = false;  // saved differs from the file
     double changedAt = 0;
     bool writeFailed = false;  // said once in the log, not on every change
+    bool windowKeysHeld = false;
     std::string readProblem;
+    std::vector<std::string> keyProblems;
 };
 ScreenState state;
 
@@ -90,6 +93,9 @@ void prepareScreen(const CommandLine& options)
     const SettingsRead read = readSettings(state.path);
     state.readProblem = read.problem;
     state.saved = read.settings;
+    BindingsRead keys = readBindings(read.settings.keys);
+    setBindings(keys.bindings);
+    state.keyProblems = keys.problems;
     gSystem->startWidth = read.settings.windowWidth;
     gSystem->startHeight = read.settings.windowHeight;
     gSystem->startFullscreen =
@@ -99,11 +105,37 @@ void prepareScreen(const CommandLine& options)
 void reportSettings()
 {
     if (!state.readProblem.empty()) writeLog(state.readProblem.c_str(), 0);
+    for (const std::string& line : state.keyProblems) writeLog(line.c_str(), 0);
 }
 
 void applySoundSetting()
 {
+    gSoundMusic->setMusicVolume(state.saved.musicVolume);
+    gSoundMusic->setEffectsVolume(state.saved.effectsVolume);
     if (!state.saved.sound) gSoundMusic->setMuted(true);
+}
+
+void switchFullscreen()
+{
+    toggleFullscreen();
+}
+
+void saveSoundVolumes()
+{
+    state.saved.musicVolume = gSoundMusic->musicVolume();
+    state.saved.effectsVolume = gSoundMusic->effectsVolume();
+    changed(false);
+}
+
+void saveKeyBindings()
+{
+    state.saved.keys = bindingLines(currentBindings());
+    changed(false);
+}
+
+void holdWindowKeys(bool held)
+{
+    state.windowKeysHeld = held;
 }
 
 bool handleWindowEvent(const ALLEGRO_EVENT& event)
@@ -112,6 +144,7 @@ bool handleWindowEvent(const ALLEGRO_EVENT& event)
     trackModifiers(event);
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
+        if (state.windowKeysHeld) return false;
         if (isActionKey(Action::Fullscreen, event)) {
             toggleFullscreen();
             return true;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kDisplay = "display";
 constexpr const char* kSound = "sound";
+constexpr const char* kKeys = "keys";
 
 bool parseBool(const char* text, bool* value)
 {
@@ -59,7 +60,9 @@ struct ConfigFile {
 bool Settings::operator==(const Settings& other) const
 {
     return fullscreen == other.fullscreen && windowWidth == other.windowWidth &&
-           windowHeight == other.windowHeight && sound == other.sound;
+           windowHeight == other.windowHeight && sound == other.sound &&
+           musicVolume == other.musicVolume && effectsVolume == other.effectsVolume &&
+           keys == other.keys;
 }
 
 std::string settingsPath(const char* xdgConfigHome, const char* home)
@@ -111,6 +114,17 @@ SettingsRead readSettings(const std::string& path)
     integer(kDisplay, "window_width", MIN_WINDOW_WIDTH, MAX_WINDOW_WIDTH, &got.windowWidth);
     integer(kDisplay, "window_height", MIN_WINDOW_HEIGHT, MAX_WINDOW_HEIGHT, &got.windowHeight);
     boolean(kSound, "enabled", &got.sound);
+    integer(kSound, "music_volume", 0, kVolumeLevels, &got.musicVolume);
+    integer(kSound, "effects_volume", 0, kVolumeLevels, &got.effectsVolume);
+    // Judged line by line by the table of actions, which keeps its defaults for a bad one.
+    ALLEGRO_CONFIG_ENTRY* entry = nullptr;
+    for (const char* key = al_get_first_config_entry(file.config, kKeys, &entry); key;
+         key = al_get_next_config_entry(&entry)) {
+        const char* value = al_get_config_value(file.config, kKeys, key);
+        if (!*key || !value) continue;
+        got.keys[key] = value;
+        ++found;
+    }
 
     if (found == 0) garbled = "none of the game's settings in it";
     if (!garbled.empty()) {
@@ -146,6 +160,10 @@ bool writeSettings(const std::string& path, const Settings& settings, std::strin
     al_set_config_value(file.config, kDisplay, "window_height",
                         std::to_string(settings.windowHeight).c_str());
     al_set_config_value(file.config, kSound, "enabled", settings.sound ? "true" : "false");
+    al_set_config_value(file.config, kSound, "music_volume", std::to_string(settings.musicVolume).c_str());
+    al_set_config_value(file.config, kSound, "effects_volume",
+                        std::to_string(settings.effectsVolume).c_str());
+    for (const auto& [name, keys] : settings.keys) al_set_config_value(file.config, kKeys, name.c_str(), keys.c_str());
 
     const std::string temporary = path + ".new";
     if (!al_save_config_file(temporary.c_str(), file.config)) {

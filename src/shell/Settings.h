@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
+
+#include "audio/SoundMusic.h"
 
 // What the game remembers between runs: fullscreen or not, the window's size and whether
 // sound is on. Kept in Allegro's configuration-file format:
@@ -11,11 +14,20 @@
 //   window_height = 720
 //   [sound]
 //   enabled = true
+//   music_volume = 10
+//   effects_volume = 10
+//   [keys]
+//   walk_left = LEFT, A
+//
+// The [keys] lines are kept as text here; the table of actions reads and writes them.
 struct Settings {
     bool fullscreen = false;
     int windowWidth = 1280;
     int windowHeight = 720;
     bool sound = true;
+    int musicVolume = kVolumeLevels;
+    int effectsVolume = kVolumeLevels;
+    std::map<std::string, std::string> keys;  // action name -> its keys, for rebound actions
 
     bool operator==(const Settings& other) const;
     bool operator!=(const Settings& other) const { return !(*this == other); }
