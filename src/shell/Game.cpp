@@ -60,6 +60,7 @@ void startUp(const CommandLine& options)
         al_get_display_option(gSystem->display, ALLEGRO_SAMPLE_BUFFERS) == 0;
     gSoundMusic = new _SoundMusic();
     applySoundSetting();
+    closeOptionsScreen();
 
     gWindowDC = presentSurfaceFor(gSystem->display);
     gSystem->redraw = false;

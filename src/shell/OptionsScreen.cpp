@@ -221,6 +221,12 @@ bool optionsScreenOpen()
     return state.open;
 }
 
+void closeOptionsScreen()
+{
+    if (state.open) close();
+    state = OptionsState();
+}
+
 bool optionsScreenHandleEvent(const ALLEGRO_EVENT& event)
 {
     return handleOne(event);

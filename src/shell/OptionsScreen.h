@@ -10,6 +10,8 @@
 // pause screen (fromPause) the paused game's weather is left standing.
 void openOptionsScreen(bool fromPause);
 bool optionsScreenOpen();
+// Closes it if open, and forgets it (a new start of the game).
+void closeOptionsScreen();
 
 // One event, after the window's keys and the pad (EventPump.h); true when it closed the screen
 // (Back, Escape, the pad's Back).
