@@ -1,28 +1,77 @@
 #include "core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 std::atomic<bool> logStarted{false};
 
 namespace {
 
+constexpr const char* kLogFile = "GameLog.txt";
+
+// Said once on standard error: the game plays on without its log.
+void tellLogLost(const char* why)
+{
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) return;
+    std::fprintf(stderr, "Log:  %s cannot be written (%s): the game plays on without it\n",
+                 kLogFile, why);
+    std::fflush(stderr);
+}
+
+// Opened without blocking, and kept only if it is a plain file: a named pipe with no reader
+// would hold the game before its window, where no stop signal could end the wait.
+int openLog(bool append)
+{
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = open(kLogFile, flags, 0644);
+    if (fd < 0) {
+        // No such device: a named pipe that nobody reads.
+        tellLogLost(errno == ENXIO ? "not a regular file" : std::strerror(errno));
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        tellLogLost("not a regular file");
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 void writeLine(const char* prefix, const char* text, bool toStderr)
 {
-    // Opened and closed per line so every line is on disk before a fatal exit. Each caller has
-    // a stream of its own and the line leaves in one write at fclose, so a line written from
-    // another thread (the display's loss is noticed on the library's event thread) is never
-    // mixed into another.
-    FILE* file = std::fopen("GameLog.txt", logStarted.exchange(true) ? "a" : "w");
-    if (file) {
-        std::fprintf(file, "%s%s\n", prefix, text);
-        std::fclose(file);
+    // Opened and closed per line so every line is on disk before a fatal exit. The line leaves
+    // in one write, so a line written from another thread (the display's loss is noticed on
+    // the library's event thread) is never mixed into another.
+    const std::string line = std::string(prefix) + text + "\n";
+    const int fd = openLog(logStarted.exchange(true));
+    if (fd >= 0) {
+        if (!writeAll(fd, line)) tellLogLost(std::strerror(errno ? errno : EIO));
+        close(fd);
     }
     // A player who started the game from a terminal sees why it could not go on.
     if (toStderr) {
-        std::fprintf(stderr, "%s%s\n", prefix, text);
+        std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
     }
 }

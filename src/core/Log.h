@@ -8,6 +8,8 @@
 // a FATAL line goes to standard error as well.
 // The first call of a run replaces the file. A positive code ends the process with exit(code),
 // so a fatal call never returns. The positive codes are the FatalCode names.
+// Only a plain file is written: a log that cannot be (a read-only folder, a folder or a named
+// pipe of that name) is said once on standard error, with the reason, and the game plays on.
 void writeLog(const char* text, int code);
 
 // An information line ("Log:  ") that a player at a terminal should see too: the same line

@@ -5,17 +5,18 @@
 
 namespace {
 
-// Lock-free, so safe in a handler; exchanged, because the two signals may be handled on two
+// Lock-free, so safe in a handler; exchanged, because two signals may be handled on two
 // threads at the same moment, where neither handler would see the other's reset.
 std::atomic<int> stopFlag{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-const int kStopSignals[] = {SIGINT, SIGTERM};
+// A terminal's hang-up (the window that started the game is closed) too.
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void onStopSignal(int number)
 {
     const bool second = stopFlag.exchange(1) != 0;
-    // Both kinds go back to their default at the first: Ctrl+C followed by a desktop's
+    // Every kind goes back to its default at the first: Ctrl+C followed by a desktop's
     // SIGTERM must end a shut-down that hangs, not wait for a second signal of the same kind.
     // sigaction is safe in a handler.
     struct sigaction byDefault = {};
@@ -33,7 +34,7 @@ void watchStopSignals()
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    // Neither kind interrupts the handler of the other, so the first always resets both.
+    // No kind interrupts the handler of another, so the first always resets them all.
     for (int number : kStopSignals) sigaddset(&action.sa_mask, number);
     // Restarted calls keep the library's waits undisturbed.
     action.sa_flags = SA_RESTART;

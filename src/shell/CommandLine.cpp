@@ -1,10 +1,15 @@
 #include "shell/CommandLine.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <allegro5/allegro.h>
+
 #include "input/Actions.h"
+#include "shell/Settings.h"
 #include "shell/System.h"
 
 CommandLine parseCommandLine(int argc, const char* const* argv)
@@ -33,7 +38,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
 std::string usageText(const CommandLine& line)
 {
     std::string text;
-    if (!line.unknown.empty()) text = "silent-santa: unknown option '" + line.unknown + "'\n";
+    if (line.action == CommandLine::USAGE)
+        text = line.unknown.empty() ? "silent-santa: an empty argument ('') is not an option\n"
+                                    : "silent-santa: unknown option '" + line.unknown + "'\n";
     return text +
            "usage: silent-santa [--fullscreen | --windowed] [--help] [--version]\n";
 }
@@ -52,6 +59,15 @@ std::string keysHelp()
         text += "  " + label + name + keysText(info.action) + "\n";
     }
     return text;
+}
+
+// The keys the player has, for --help: those of the settings file, read without a window.
+void readPlayersKeys()
+{
+    if (!al_is_system_installed() && !al_init()) return;
+    const SettingsPlace place = settingsPlace(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (place.path.empty()) return;
+    setBindings(readBindings(readSettings(place.path).settings.keys).bindings);
 }
 
 }  // namespace
@@ -84,12 +100,30 @@ std::string versionText()
     return std::string("silent-santa ") + SANTA_VERSION + "\n";
 }
 
+namespace {
+
+// A text asked for and lost (standard output full or closed) is a failure the caller sees.
+int printAnswer(const std::string& text, const char* what)
+{
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (written) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "silent-santa: cannot write the %s: %s\n", what,
+                 error ? std::strerror(error) : "write error");
+    return OUTPUT_FAILED_EXIT_STATUS;
+}
+
+}  // namespace
+
 int answerCommandLine(const CommandLine& line)
 {
     switch (line.action) {
     case CommandLine::PLAY: return -1;
-    case CommandLine::HELP: std::fputs(helpText().c_str(), stdout); return 0;
-    case CommandLine::VERSION: std::fputs(versionText().c_str(), stdout); return 0;
+    case CommandLine::HELP:
+        readPlayersKeys();
+        return printAnswer(helpText(), "help text");
+    case CommandLine::VERSION: return printAnswer(versionText(), "version");
     case CommandLine::USAGE: std::fputs(usageText(line).c_str(), stderr); return USAGE_EXIT_STATUS;
     }
     return -1;

@@ -16,6 +16,8 @@ struct CommandLine {
 // The exit status of a command line the game does not understand, as shells and other
 // programs use it. Not a fatal code: nothing failed, and no log is written.
 constexpr int USAGE_EXIT_STATUS = 2;
+// --help or --version whose text could not be written (standard output full or closed).
+constexpr int OUTPUT_FAILED_EXIT_STATUS = 1;
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
 

@@ -31,6 +31,9 @@ bool pumpEvents(const EventHandler& handle, void (*compose)())
     if (al_wait_for_event_timed(gSystem->eventQueue, &event, EVENT_WAIT_SECONDS) &&
         !dropStaleTick(event) && dispatchEvent(event, handle))
         return true;
-    if (gSystem->redraw && al_is_event_queue_empty(gSystem->eventQueue)) compose();
+    if ((gSystem->redraw || gSystem->windowChanged) && al_is_event_queue_empty(gSystem->eventQueue)) {
+        compose();
+        gSystem->windowChanged = false;
+    }
     return false;
 }

@@ -25,6 +25,6 @@ bool stopSignalled();
 bool dispatchEvent(const ALLEGRO_EVENT& event, const EventHandler& handle);
 
 // One round: waits up to EVENT_WAIT_SECONDS for an event, drops a tick that came too late
-// (StaleTicks.h) and dispatches any other; then, when a frame is due and no event waits, calls
-// compose. True when handle is done (compose is then not called).
+// (StaleTicks.h) and dispatches any other; then, when a frame is due (redraw, or the window
+// changed) and no event waits, calls compose. True when handle is done (compose is then not called).
 bool pumpEvents(const EventHandler& handle, void (*compose)());

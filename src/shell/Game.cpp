@@ -2,6 +2,9 @@
 
 #include <allegro5/allegro.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/SoundMusic.h"
 #include "core/Log.h"
 #include "effects/ShaderSystem.h"
@@ -28,6 +31,41 @@ namespace {
 constexpr int PAUSED_REDRAW_TICKS = 30;
 bool pausedFrameShown = false;
 int pausedTicks = 0;
+
+// Keys pressed and let go while paused reach Santa only when play resumes, so that nothing
+// drawn in the still frame changes and what is held then is what the player holds. Each key
+// keeps only its last event, in the order they came; a lost focus lets every key go first.
+struct PausedKeys {
+    bool letGo = false;
+    std::vector<ALLEGRO_EVENT> last;
+
+    void record(const ALLEGRO_EVENT& event)
+    {
+        last.erase(std::remove_if(last.begin(), last.end(),
+                                  [&](const ALLEGRO_EVENT& e) {
+                                      return e.keyboard.keycode == event.keyboard.keycode;
+                                  }),
+                   last.end());
+        last.push_back(event);
+    }
+    void lostFocus()
+    {
+        letGo = true;
+        last.clear();
+    }
+    void handOver()
+    {
+        if (letGo) gSanta->releaseKeys();
+        for (const ALLEGRO_EVENT& event : last) gSanta->handleKey(event);
+        forget();
+    }
+    void forget()
+    {
+        letGo = false;
+        last.clear();
+    }
+};
+PausedKeys pausedKeys;
 
 }  // namespace
 
@@ -138,22 +176,32 @@ void togglePause()
 {
     if (gSystem->paused) {
         resumeGame();
+        pausedKeys.handOver();
         return;
     }
     pauseGame();
+    pausedKeys.forget();
     pausedFrameShown = false;
     pausedTicks = 0;
+}
+
+void keyToSanta(const ALLEGRO_EVENT& event)
+{
+    if (gSystem->paused)
+        pausedKeys.record(event);
+    else
+        gSanta->handleKey(event);
 }
 
 void handleOneEvent(const ALLEGRO_EVENT& event)
 {
     // Opened from the pause screen, the Options screen takes every event but the close button
-    // until it closes; Santa still hears the keys, as he does while paused.
+    // until it closes; the keys wait for play as they do while paused.
     if (optionsScreenOpen() && event.type != ALLEGRO_EVENT_DISPLAY_CLOSE) {
         if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP)
-            gSanta->handleKey(event);
+            keyToSanta(event);
         if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT) {
-            gSanta->releaseKeys();
+            pausedKeys.lostFocus();
             releaseControls();
         }
         if (optionsScreenHandleEvent(event)) pausedFrameShown = false;
@@ -161,14 +209,16 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
     }
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
-        // Keys still reach Santa while paused, so that what is held on resuming is what the
-        // player holds.
-        gSanta->handleKey(event);
-        if (isActionKey(Action::Back, event)) leaveForStartScreen();
+        keyToSanta(event);
+        if (isActionKey(Action::Back, event)) {
+            // The keys of a game left behind are not carried into the next.
+            pausedKeys.forget();
+            leaveForStartScreen();
+        }
         if (isActionKey(Action::Pause, event)) togglePause();
         else if (gSystem->paused && isActionKey(Action::Options, event)) openOptionsScreen(true);
         break;
-    case ALLEGRO_EVENT_KEY_UP: gSanta->handleKey(event); break;
+    case ALLEGRO_EVENT_KEY_UP: keyToSanta(event); break;
     case ALLEGRO_EVENT_TIMER:
         if (gSystem->paused) {
             gSystem->redraw = !pausedFrameShown || ++pausedTicks % PAUSED_REDRAW_TICKS == 0;
@@ -180,8 +230,13 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
     case ALLEGRO_EVENT_DISPLAY_CLOSE: gSystem->running = false; break;
     case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
         // Keys held while the window loses focus never send their release.
-        gSanta->releaseKeys();
         releaseControls();
+        if (gSystem->paused) {
+            pausedKeys.lostFocus();
+            gSystem->redraw = false;
+            break;
+        }
+        gSanta->releaseKeys();
         // Play left unattended would go on without the player; the other states of a game
         // run by themselves and go on as they did.
         if (gameState == STATE_PLAYING && !gSystem->paused) togglePause();

@@ -38,10 +38,11 @@ constexpr float kMessageBottom = kMessageSecondY + 36;
 // The alarm mark keeps this far clear of the message lines.
 constexpr float kMarkClearance = 8;
 
-// The paused frame: the game dimmed, the word and one line of keys above the messages' band.
+// The paused frame: the game dimmed, the word and one line of keys low in the window. The
+// camera keeps Santa in the middle and he starts in the upper half; the bottom hides least.
 constexpr float kPausedDim = 0.6f;
-constexpr float kPausedY = 210;
-constexpr float kPausedKeysY = 262;
+constexpr float kPausedKeysY = WINDOW_HEIGHT - 60;
+constexpr float kPausedY = kPausedKeysY - 52;
 const std::vector<KeyLineEntry> kPausedKeys = {{Action::Pause, "play on"},
                                                 {Action::Back, "back to the title"},
                                                 {Action::WalkLeft, "walk"},

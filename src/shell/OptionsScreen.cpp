@@ -95,13 +95,18 @@ void close()
 }
 
 // The key pressed while one is awaited: Escape (or whatever means back) cancels; a key another
-// action holds is refused.
+// action holds is refused. A pad's press cancels too: it stands for a key of the table (A for
+// the fish's), which would bind that key without the player naming it.
 void takeKey(const ALLEGRO_EVENT& event)
 {
     const Action action = *state.awaiting;
     state.awaiting.reset();
     holdWindowKeys(false);
     const char* label = actionInfo(action).label;
+    if (isPadKey(event)) {
+        say(std::string(label) + ": unchanged (a key is chosen on the keyboard)");
+        return;
+    }
     if (menuKeyOf(event) == MenuKey::Back && !isActionKey(action, event)) {
         say(std::string(label) + ": unchanged");
         return;

@@ -1,7 +1,9 @@
 #include "shell/Screen.h"
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundMusic.h"
@@ -18,43 +20,52 @@ namespace {
 constexpr double SETTINGS_WRITE_DELAY = 0.5;
 
 struct ScreenState {
-    std::string path;
-    Settings saved;        // as the file has them (or will, once written)
-    bool pending = false;  // saved differs from the file
+    SettingsPlace place;
+    Settings saved;  // as read at start, with this run's changes
+    // Entries changed by this game and not yet written, by section and key.
+    std::map<std::pair<std::string, std::string>, std::string> changes;
+    bool pending = false;  // a write is due
     double changedAt = 0;
     bool writeFailed = false;  // said once in the log, not on every change
     bool windowKeysHeld = false;
-    std::string readProblem;
-    std::vector<std::string> keyProblems;
+    std::vector<std::string> readProblems;
 };
 ScreenState state;
 
 void writeNow()
 {
     state.pending = false;
+    if (state.changes.empty()) return;
+    std::vector<SettingChange> changes;
+    for (const auto& [name, value] : state.changes)
+        changes.push_back({name.first, name.second, value});
     std::string why;
-    if (writeSettings(state.path, state.saved, &why)) {
+    if (writeSettingChanges(state.place.path, changes, &why)) {
+        state.changes.clear();
         state.writeFailed = false;
         return;
     }
+    // Kept for the next write.
     if (!state.writeFailed)
         writeLog(("Settings: not saved (" + why + "), they last for this run only").c_str(), 0);
     state.writeFailed = true;
 }
 
-void changed(bool waitForMore)
+void refit()
 {
-    state.pending = true;
-    state.changedAt = al_get_time();
-    if (!waitForMore) writeNow();
+    gSystem->fitToWindow();
+    gSystem->windowChanged = true;
 }
 
 void toggleFullscreen()
 {
     const bool on = !gSystem->isFullscreen();
     if (!gSystem->setFullscreen(on)) return;
-    state.saved.fullscreen = on;
-    changed(false);
+    // The library records the switched size itself and may send no resize for it (leaving
+    // fullscreen sends none): the picture is fitted to the size the display reports now, and
+    // again when a resize does come.
+    refit();
+    saveSetting(SETTINGS_DISPLAY, "fullscreen", settingText(on));
     writeLog(on ? "Fullscreen" : "Windowed", 0);
 }
 
@@ -62,25 +73,21 @@ void toggleSound()
 {
     const bool on = gSoundMusic->isMuted();
     gSoundMusic->setMuted(!on);
-    state.saved.sound = on;
-    changed(false);
+    saveSetting(SETTINGS_SOUND, "enabled", settingText(on));
     writeLog(on ? "Sound on" : "Sound off", 0);
 }
 
 void resized()
 {
     al_acknowledge_resize(gSystem->display);
-    gSystem->fitToWindow();
-    // A paused game's still frame, too, is drawn again at the new size.
-    gSystem->redraw = true;
+    refit();
     if (gSystem->isFullscreen()) return;
     // The window's own size is what a later windowed start opens at.
     const int width = al_get_display_width(gSystem->display);
     const int height = al_get_display_height(gSystem->display);
     if (width == state.saved.windowWidth && height == state.saved.windowHeight) return;
-    state.saved.windowWidth = width;
-    state.saved.windowHeight = height;
-    changed(true);
+    saveSetting(SETTINGS_DISPLAY, "window_width", settingText(width), SaveWhen::Soon);
+    saveSetting(SETTINGS_DISPLAY, "window_height", settingText(height), SaveWhen::Soon);
 }
 
 }  // namespace
@@ -89,13 +96,18 @@ void prepareScreen(const CommandLine& options)
 {
     state = ScreenState();
     forgetModifiers();
-    state.path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    const SettingsRead read = readSettings(state.path);
-    state.readProblem = read.problem;
+    state.place = settingsPlace(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const SettingsRead read = readSettings(state.place.path);
+    if (!state.place.note.empty()) state.readProblems.push_back(state.place.note);
+    state.readProblems.insert(state.readProblems.end(), read.problems.begin(), read.problems.end());
     state.saved = read.settings;
-    BindingsRead keys = readBindings(read.settings.keys);
+    const BindingsRead keys = readBindings(read.settings.keys);
     setBindings(keys.bindings);
-    state.keyProblems = keys.problems;
+    state.readProblems.insert(state.readProblems.end(), keys.problems.begin(), keys.problems.end());
+    // A garbled file is mended by the first write: every entry as this run has it.
+    if (read.garbled)
+        for (const SettingChange& entry : allSettings(state.saved))
+            state.changes[{entry.section, entry.key}] = entry.value;
     gSystem->startWidth = read.settings.windowWidth;
     gSystem->startHeight = read.settings.windowHeight;
     gSystem->startFullscreen =
@@ -104,8 +116,7 @@ void prepareScreen(const CommandLine& options)
 
 void reportSettings()
 {
-    if (!state.readProblem.empty()) writeLog(state.readProblem.c_str(), 0);
-    for (const std::string& line : state.keyProblems) writeLog(line.c_str(), 0);
+    for (const std::string& line : state.readProblems) writeLog(line.c_str(), 0);
 }
 
 void applySoundSetting()
@@ -122,15 +133,11 @@ void switchFullscreen()
 
 void saveSoundVolumes()
 {
-    state.saved.musicVolume = gSoundMusic->musicVolume();
-    state.saved.effectsVolume = gSoundMusic->effectsVolume();
-    changed(false);
-}
-
-void saveKeyBindings()
-{
-    state.saved.keys = bindingLines(currentBindings());
-    changed(false);
+    // Only the volume that moved gets a line: one never changed follows the game's own level.
+    if (gSoundMusic->musicVolume() != state.saved.musicVolume)
+        saveSetting(SETTINGS_SOUND, "music_volume", settingText(gSoundMusic->musicVolume()));
+    if (gSoundMusic->effectsVolume() != state.saved.effectsVolume)
+        saveSetting(SETTINGS_SOUND, "effects_volume", settingText(gSoundMusic->effectsVolume()));
 }
 
 void holdWindowKeys(bool held)
@@ -160,6 +167,36 @@ bool handleWindowEvent(const ALLEGRO_EVENT& event)
         return false;
     default: return false;
     }
+}
+
+const Settings& currentSettings() { return state.saved; }
+
+void saveKeyBindings()
+{
+    // A line is written for an action the player changed, or whose line the file already has
+    // (a reset writes the defaults over it); an action never changed keeps no line, so it
+    // follows the game's defaults.
+    bool any = false;
+    for (const ActionInfo& info : actionTable()) {
+        const std::string text = keysText(info.action);
+        const auto line = state.saved.keys.find(info.name);
+        const bool changed = line == state.saved.keys.end() ? keysOf(info.action) != info.defaults
+                                                            : line->second != text;
+        if (!changed) continue;
+        saveSetting(SETTINGS_KEYS, info.name, text, SaveWhen::Soon);
+        any = true;
+    }
+    // One write for them all, now.
+    if (any) writeNow();
+}
+
+void saveSetting(const char* section, const char* key, const std::string& value, SaveWhen when)
+{
+    applySetting(state.saved, {section, key, value});
+    state.changes[{section, key}] = value;
+    state.pending = true;
+    state.changedAt = al_get_time();
+    if (when == SaveWhen::Now) writeNow();
 }
 
 void saveScreenSettings()

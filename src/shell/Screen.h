@@ -2,7 +2,10 @@
 
 #include <allegro5/allegro.h>
 
+#include <string>
+
 #include "shell/CommandLine.h"
+#include "shell/Settings.h"
 
 // The window's own controls, the same on the start screen and in play, and the settings that
 // remember them between runs.
@@ -17,10 +20,9 @@ void reportSettings();
 void applySoundSetting();
 
 // The Options screen's changes, each written at once: fullscreen switched, the volumes as the
-// sound object has them, the keys as the table of actions has them.
+// sound object has them (the keys: saveKeyBindings below).
 void switchFullscreen();
 void saveSoundVolumes();
-void saveKeyBindings();
 // While a key to bind is awaited, the window's keys (fullscreen, sound) are not taken here but
 // passed on like any other key.
 void holdWindowKeys(bool held);
@@ -30,6 +32,23 @@ void holdWindowKeys(bool held);
 // with; every other event (timer ticks too, which write settings changed a moment ago) goes
 // on to the loop's own handling.
 bool handleWindowEvent(const ALLEGRO_EVENT& event);
+
+// The settings as read at start, with this run's changes.
+const Settings& currentSettings();
+
+enum class SaveWhen {
+    Now,   // a single change, such as a key pressed
+    Soon,  // one of a stream (a window dragged to a new size): once it has stood still a moment
+};
+// Records one entry of the settings file, kept in currentSettings() too. A write sets only the
+// entries this game changed, over the file as it is on disk then, so that another game running
+// at the same time keeps its own.
+void saveSetting(const char* section, const char* key, const std::string& value,
+                 SaveWhen when = SaveWhen::Now);
+
+// Records the keys of every action as they are now (after bindKey or resetBindings), each line
+// that changed written at once.
+void saveKeyBindings();
 
 // Writes settings still waiting to be written (at shut-down).
 void saveScreenSettings();

@@ -2,11 +2,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "audio/SoundMusic.h"
 
-// What the game remembers between runs: fullscreen or not, the window's size and whether
-// sound is on. Kept in Allegro's configuration-file format:
+// What the game remembers between runs, in Allegro's configuration-file format:
 //
 //   [display]
 //   fullscreen = false
@@ -19,7 +19,7 @@
 //   [keys]
 //   walk_left = LEFT, A
 //
-// The [keys] lines are kept as text here; the table of actions reads and writes them.
+// A new setting is a member here and one line of the table in Settings.cpp.
 struct Settings {
     bool fullscreen = false;
     int windowWidth = 1280;
@@ -27,27 +27,67 @@ struct Settings {
     bool sound = true;
     int musicVolume = kVolumeLevels;
     int effectsVolume = kVolumeLevels;
-    std::map<std::string, std::string> keys;  // action name -> its keys, for rebound actions
+    // The [keys] section as written, key by key: its values are checked by the keys' own code.
+    std::map<std::string, std::string> keys;
 
     bool operator==(const Settings& other) const;
     bool operator!=(const Settings& other) const { return !(*this == other); }
 };
 
-// What reading the file gave: the settings, and at most one line saying what was wrong with
-// the file (empty when nothing was).
-struct SettingsRead {
-    Settings settings;
-    std::string problem;
+constexpr const char* SETTINGS_DISPLAY = "display";
+constexpr const char* SETTINGS_SOUND = "sound";
+constexpr const char* SETTINGS_KEYS = "keys";
+constexpr int MIN_VOLUME = 0;
+constexpr int MAX_VOLUME = kVolumeLevels;
+
+// How a value is written in the file.
+std::string settingText(bool value);
+std::string settingText(int value);
+
+// One entry of the file to set: [section] key = value.
+struct SettingChange {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// Every entry of the game's own, as settings holds them.
+std::vector<SettingChange> allSettings(const Settings& settings);
+
+// Takes one entry into settings as reading the file would (a value out of range clamped, one
+// that cannot be read or an unknown entry ignored). False when it was not taken.
+bool applySetting(Settings& settings, const SettingChange& change);
+
+// Where the file lives, and a line for the log when the place is not the usual one (empty
+// otherwise).
+struct SettingsPlace {
+    std::string path;  // empty when no folder for it is known
+    std::string note;
 };
 
 // $XDG_CONFIG_HOME/silent-santa/settings.ini, or ~/.config/silent-santa/settings.ini when
-// XDG_CONFIG_HOME is unset or empty (either may be null). Empty when neither is known.
-std::string settingsPath(const char* xdgConfigHome, const char* home);
+// XDG_CONFIG_HOME is unset, empty or not an absolute path (either may be null).
+SettingsPlace settingsPlace(const char* xdgConfigHome, const char* home);
 
-// A missing, unreadable or garbled file gives the defaults; a value out of range is clamped.
+// What reading the file gave: the settings, and the lines for the log saying what was wrong
+// with the file (none when nothing was).
+struct SettingsRead {
+    Settings settings;
+    std::vector<std::string> problems;
+    bool garbled = false;  // the defaults were used for a fault of the file itself
+};
+
+// A missing, unreadable or garbled file gives the defaults; a value out of range is clamped;
+// an unknown section or key is reported and left alone.
 SettingsRead readSettings(const std::string& path);
 
-// Writes the whole file beside its place and renames it over the old one, so the file is
-// either the old one or the new one, never half of one. Makes the folder when needed. False,
-// with the reason in why, when it could not.
+// Sets the entries over the file as it is on disk now, leaving every other line as it is. The
+// file is written whole under a name of its own beside the file, flushed to disk, then renamed
+// over it, so a reader finds the old file or the new one, never half of one. A symbolic link is
+// written through (its target changes, the link stays). Writers in other processes wait for
+// each other. Makes the folder when needed. False, with the reason in why, when it could not.
+bool writeSettingChanges(const std::string& path, const std::vector<SettingChange>& changes,
+                         std::string* why);
+
+// Writes every entry of the game's own (the rest of the file stays).
 bool writeSettings(const std::string& path, const Settings& settings, std::string* why);

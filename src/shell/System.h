@@ -16,6 +16,9 @@ class _System {
 public:
     bool running = false;
     bool redraw = true;
+    // The window's size or mode changed since the last frame: the next frame is drawn as soon
+    // as the queue is empty, whatever cancelled the others (a paused game draws few).
+    bool windowChanged = false;
     // The player paused the game: ticks change nothing until it is resumed.
     bool paused = false;
     float fade = 0.0f;

@@ -12,6 +12,9 @@
 
 using namespace testsupport;
 
+// Keys print by name in a failure.
+void PrintTo(const KeyChord& key, std::ostream* out) { *out << chordText(key); }
+
 namespace {
 
 ALLEGRO_EVENT keyEvent(int type, int keycode)
@@ -199,7 +202,8 @@ TEST_F(ActionsTest, KeyLinesOfTheSettingsFileAndTheirFaults)
          {{"walk_left", " left ,j"}}, with(Action::WalkLeft, keys({ALLEGRO_KEY_LEFT, ALLEGRO_KEY_J})), 0, {}},
         {"a chord with Alt", {{"fullscreen", "alt+F"}}, with(Action::Fullscreen, {{ALLEGRO_KEY_F, true}}), 0, {}},
         {"a key named twice in a line is one key", {{"mute", "N, n"}}, with(Action::Mute, keys({ALLEGRO_KEY_N})), 0, {}},
-        {"a key with a plus in its name", {{"fish", "PAD +"}}, with(Action::Fish, keys({ALLEGRO_KEY_PAD_PLUS})), 0, {}},
+        {"a key name of two words", {{"fish", "pad  plus"}}, defaults, 1, {"fish", "pad  plus"}},
+        {"a key name of two words", {{"fish", "Pad Plus"}}, with(Action::Fish, keys({ALLEGRO_KEY_PAD_PLUS})), 0, {}},
         {"the defaults written out", {{"pause", "P, PAUSE"}}, defaults, 0, {}},
         {"two actions swapping keys", {{"fish", "M"}, {"mute", "SPACE"}},
          [&] { Bindings b = with(Action::Fish, keys({ALLEGRO_KEY_M})); b[static_cast<int>(Action::Mute)] = keys({ALLEGRO_KEY_SPACE}); return b; }(),
@@ -241,7 +245,7 @@ TEST_F(ActionsTest, OnlyKeysThatDifferFromTheDefaultsAreWrittenAndTheyReadBack)
     Bindings b = currentBindings();
     b[static_cast<int>(Action::Fullscreen)] = {{ALLEGRO_KEY_F12}, {ALLEGRO_KEY_F, true}};
     const BindingLines lines = bindingLines(b);
-    EXPECT_EQ(lines, (BindingLines{{"walk_left", "J"}, {"pause", "PAD +"}, {"fullscreen", "F12, ALT+F"}}));
+    EXPECT_EQ(lines, (BindingLines{{"walk_left", "J"}, {"pause", "PAD PLUS"}, {"fullscreen", "F12, ALT+F"}}));
     const BindingsRead read = readBindings(lines);
     EXPECT_EQ(read.bindings, b);
     EXPECT_TRUE(read.problems.empty());
@@ -289,27 +293,39 @@ TEST(KeyDocuments, TheReadmeAndTheManualPageNameEveryActionsDefaults)
     resetBindings();
     const struct {
         const char* path;
-        const char* rowAfter;  // a row of the key table is the line after this, or starts it
+        const char* tableStart;  // the line the key table starts with
+        const char* tableEnd;    // and the first line after it begins so
+        const char* rowAfter;    // a row of the table is the line after this, or starts with it
         bool nextLine;
-    } documents[] = {{"README.md", "|", false}, {"tools/release/silent-santa.6", ".TP", true}};
+        const char* quoteOpen;   // how a row quotes an action's name
+        const char* quoteClose;
+    } documents[] = {{"README.md", "| keys |", "", "|", false, "`", "`"},
+                     {"tools/release/silent-santa.6", ".SH CONTROLS", ".SH", ".TP", true, "(", ")"}};
     for (const auto& doc : documents) {
         const std::string text = readFile(std::string(SANTA_SOURCE_DIR) + "/" + doc.path);
         ASSERT_FALSE(text.empty()) << doc.path;
-        // README: the lines of its tables; the manual page: the tag line of each entry.
+        // README: the lines of its key table; the manual page: the tag line of each entry.
         std::vector<std::string> rows;
         std::istringstream lines(text);
         std::string line;
-        bool tagNext = false;
+        bool inTable = false, tagNext = false;
         while (std::getline(lines, line)) {
+            if (!inTable) {
+                inTable = line.rfind(doc.tableStart, 0) == 0;
+                continue;
+            }
+            if (line.rfind(doc.tableEnd, 0) == 0 && (line.empty() || *doc.tableEnd)) break;
             if (tagNext) rows.push_back(line);
             const bool marker = line.rfind(doc.rowAfter, 0) == 0;
             if (marker && !doc.nextLine) rows.push_back(line);
             tagNext = marker && doc.nextLine;
         }
+        ASSERT_GE(rows.size(), 5u) << doc.path << ": no key table";
         for (const ActionInfo& info : actionTable()) {
             int found = 0;
             for (const std::string& row : rows) {
-                if (!hasWord(row, info.name)) continue;
+                if (row.find(doc.quoteOpen + std::string(info.name) + doc.quoteClose) == std::string::npos)
+                    continue;
                 ++found;
                 for (const KeyChord& key : info.defaults)
                     EXPECT_TRUE(hasWord(row, chordText(key)))

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "input/Actions.h"
 #include "santa/SantaFixture.h"
 
 namespace {
@@ -49,8 +50,13 @@ TEST_F(SantaTest, KeyHandlingFollowsTheTableWithItsOddCases)
          false, false, SANTA_IDLE, 0},
         {"release of an arrow never pressed", false, {{UP, K_DOWN}}, false, false, false, false,
          SANTA_IDLE, 0},
-        {"another key changes nothing", false, {{DOWN, K_RIGHT}, {DOWN, ALLEGRO_KEY_A}}, false,
+        {"another key changes nothing", false, {{DOWN, K_RIGHT}, {DOWN, ALLEGRO_KEY_Q}}, false,
          true, false, false, SANTA_RUNNING, 0},
+        {"W A S D walk as the arrows do", false,
+         {{DOWN, ALLEGRO_KEY_D}, {DOWN, ALLEGRO_KEY_W}, {UP, ALLEGRO_KEY_W}, {DOWN, ALLEGRO_KEY_S}},
+         false, true, false, true, SANTA_RUNNING, 0},
+        {"A over D", false, {{DOWN, ALLEGRO_KEY_D}, {DOWN, ALLEGRO_KEY_A}}, true, false, false,
+         false, SANTA_RUNNING, 1},
         {"feeding ignores every key", true,
          {{DOWN, K_RIGHT}, {UP, K_SPACE}, {DOWN, K_LEFT}}, false, false, false, false,
          SANTA_HOLDING_FISH, 0},
@@ -70,6 +76,26 @@ TEST_F(SantaTest, KeyHandlingFollowsTheTableWithItsOddCases)
         EXPECT_EQ(santa->animMode, c.anim);
         EXPECT_EQ(santa->facingLeft, c.facingLeft);
     }
+}
+
+// Santa walks with the keys bound now, and no longer with those they replaced.
+TEST_F(SantaTest, ReboundKeysWalkAndHoldTheFishInsteadOfTheDefaults)
+{
+    ASSERT_EQ(bindKey(Action::WalkLeft, ALLEGRO_KEY_J), std::nullopt);
+    ASSERT_EQ(bindKey(Action::Fish, ALLEGRO_KEY_F), std::nullopt);
+    key(DOWN, K_LEFT);
+    key(DOWN, ALLEGRO_KEY_A);
+    EXPECT_FALSE(santa->keyLeft);
+    key(DOWN, ALLEGRO_KEY_J);
+    EXPECT_TRUE(santa->keyLeft);
+    EXPECT_EQ(santa->facingLeft, 1);
+    key(UP, ALLEGRO_KEY_J);
+    EXPECT_FALSE(santa->keyLeft);
+    key(DOWN, K_SPACE);
+    EXPECT_NE(santa->animMode, SANTA_HOLDING_FISH);
+    key(DOWN, ALLEGRO_KEY_F);
+    EXPECT_EQ(santa->animMode, SANTA_HOLDING_FISH);
+    resetBindings();
 }
 
 TEST_F(SantaTest, ReleaseOfSpaceShowsSantaIdleEvenWithAnArrowFlagSet)

@@ -2,6 +2,7 @@
 // for it before any window exists.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,18 @@ TEST(CommandLine, EachOptionAndEachMistake)
     }
 }
 
-// The real program, run with args in an empty folder (it must not need its files for these).
-ShellResult run(const std::string& args, Captured captured)
+// The real program, run with args in an empty folder (it must not need its files for these),
+// its settings kept there too, with the settings file given when not empty.
+ShellResult run(const std::string& args, Captured captured, const std::string& settings = "")
 {
     const std::string folder = makeTempFolder("options");
-    const ShellResult result =
-        runShell("cd " + folder + " && { DISPLAY= " + runFolder() + "/silent-santa " + args + "; }", captured);
+    if (!settings.empty()) {
+        std::filesystem::create_directories(folder + "/config/silent-santa");
+        writeFile(folder + "/config/silent-santa/settings.ini", settings);
+    }
+    const ShellResult result = runShell("cd " + folder + " && { DISPLAY= XDG_CONFIG_HOME=" + folder +
+                                            "/config " + runFolder() + "/silent-santa " + args + "; }",
+                                        captured);
     const bool wroteLog = !readFile(folder + "/GameLog.txt").empty();
     removeFolder(folder);
     EXPECT_FALSE(wroteLog) << args << ": no game was started, no log is written";
@@ -79,9 +86,31 @@ TEST(CommandLine, TheProgramAnswersWithoutAWindow)
         EXPECT_NE(line.find(keysText(info.defaults)), std::string::npos) << line;
     }
 
+    // The keys the player has, from the settings file; a fault there keeps the default.
+    const ShellResult rebound = run("--help 2>/dev/null", Captured::Everything,
+                                    "[keys]\nwalk_left = J, LEFT\nfish = NOSUCHKEY\n");
+    EXPECT_EQ(rebound.status, 0);
+    auto lineOf = [&rebound](const char* label) {
+        const size_t at = rebound.output.find(label);
+        return at == std::string::npos ? "" : rebound.output.substr(at, rebound.output.find('\n', at) - at);
+    };
+    EXPECT_NE(lineOf("Walk left").find("walk_left   J, LEFT"), std::string::npos) << lineOf("Walk left");
+    EXPECT_NE(lineOf("Hold out a fish").find("fish        SPACE"), std::string::npos) << lineOf("Hold out a fish");
+
     const ShellResult version = run("--version 2>/dev/null", Captured::Everything);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, std::string("silent-santa ") + SANTA_VERSION + "\n");
+
+    // An answer that cannot be written is no success, and says so where it still can.
+    for (const char* lost : {"--help", "--version"}) {
+        const ShellResult full = run(std::string(lost) + " >/dev/full", Captured::ErrorsOnly);
+        EXPECT_EQ(full.status, OUTPUT_FAILED_EXIT_STATUS) << lost;
+        EXPECT_NE(full.output.find("cannot write"), std::string::npos) << lost << ": " << full.output;
+    }
+
+    const ShellResult empty = run("''", Captured::ErrorsOnly);
+    EXPECT_EQ(empty.status, USAGE_EXIT_STATUS);
+    EXPECT_NE(empty.output.find("empty argument"), std::string::npos) << empty.output;
 
     for (const char* wrong : {"--bogus", "play", "--fullscreen --nope", "--help=1"}) {
         const ShellResult usage = run(wrong, Captured::ErrorsOnly);

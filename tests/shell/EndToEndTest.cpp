@@ -201,14 +201,15 @@ TEST(GameRun, KeysFromTheSettingsFileReplaceTheirDefaults)
     if (!HasFailure()) removeFolder(folder);
 }
 
-// Ctrl+C in the terminal, or SIGTERM from a desktop logging out, ends the game as its close
-// button does, on the start screen and in play alike: every clean-up line, status 0, at once.
+// Ctrl+C in the terminal, SIGTERM from a desktop logging out, or SIGHUP from the terminal
+// closed under it, ends the game as its close button does, on the start screen and in play
+// alike: every clean-up line, status 0, at once.
 TEST(GameRun, AStopSignalShutsDownCleanly)
 {
     struct Case {
         int signal;
         bool inPlay;
-    } cases[] = {{SIGINT, false}, {SIGTERM, true}};
+    } cases[] = {{SIGINT, false}, {SIGTERM, true}, {SIGHUP, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.inPlay ? " in play" : " on the title"));
         const std::string folder = makeRunFolder("signal");

@@ -704,6 +704,70 @@ TEST_F(GameFlowTest, LosingFocusWithSpaceHeldLowersTheFish)
     EXPECT_EQ(gSanta->animMode, SANTA_RUNNING);
 }
 
+// While paused the picture holds: keys and a lost focus change nothing drawn. On resuming,
+// the keys held then act as held, and those let go meanwhile as let go.
+TEST_F(GameFlowTest, KeysWhilePausedWaitForPlayToResume)
+{
+    struct Step {
+        unsigned type;
+        int key;
+    };
+    const Step down = {ALLEGRO_EVENT_KEY_DOWN, 0}, up = {ALLEGRO_EVENT_KEY_UP, 0};
+    auto press = [&](int key) { return Step{down.type, key}; };
+    auto release = [&](int key) { return Step{up.type, key}; };
+    const Step focusLost = {ALLEGRO_EVENT_DISPLAY_SWITCH_OUT, 0};
+    struct Case {
+        const char* name;
+        std::vector<Step> before, paused;
+        int anim;     // on resuming
+        int facing;   // facingLeft on resuming
+        int walking;  // the sign of vx a few ticks after
+    };
+    const Case cases[] = {
+        {"space pressed", {}, {press(ALLEGRO_KEY_SPACE)}, SANTA_HOLDING_FISH, 0, 0},
+        {"arrow pressed", {}, {press(ALLEGRO_KEY_LEFT)}, SANTA_RUNNING, 1, -1},
+        {"space let go", {press(ALLEGRO_KEY_SPACE)}, {release(ALLEGRO_KEY_SPACE)}, SANTA_IDLE, 0, 0},
+        {"focus lost, space held", {press(ALLEGRO_KEY_SPACE)}, {focusLost}, SANTA_IDLE, 0, 0},
+        {"arrow held throughout", {press(ALLEGRO_KEY_RIGHT)}, {}, SANTA_RUNNING, 0, 1},
+        {"arrow let go", {press(ALLEGRO_KEY_RIGHT)}, {release(ALLEGRO_KEY_RIGHT)}, SANTA_IDLE, 0, 0},
+        {"focus lost, then the other arrow",
+         {press(ALLEGRO_KEY_RIGHT)}, {focusLost, press(ALLEGRO_KEY_LEFT)}, SANTA_RUNNING, 1, -1},
+    };
+    auto play = [&](const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            ALLEGRO_EVENT event = testsupport::keyEvent(step.type, step.key);
+            handleEvent(event);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_->placeSantaAtWorld(1300, 700);
+        gSanta->releaseKeys();
+        gSanta->stop();
+        gSanta->facingLeft = 0;
+        game_->ticks(2);
+        play(c.before);
+        game_->ticks(3);
+        game_->keyDown(ALLEGRO_KEY_P);
+        game_->keyUp(ALLEGRO_KEY_P);
+        ASSERT_TRUE(gSystem->paused);
+        const int anim = gSanta->animMode, facing = gSanta->facingLeft;
+        play(c.paused);
+        game_->ticks(5);
+        EXPECT_EQ(gSanta->animMode, anim) << "the paused picture changed";
+        EXPECT_EQ(gSanta->facingLeft, facing) << "the paused picture changed";
+        game_->keyDown(ALLEGRO_KEY_P);
+        game_->keyUp(ALLEGRO_KEY_P);
+        ASSERT_FALSE(gSystem->paused);
+        EXPECT_EQ(gSanta->animMode, c.anim);
+        EXPECT_EQ(gSanta->facingLeft, c.facing);
+        game_->ticks(10);
+        EXPECT_EQ(gSanta->vx > 0 ? 1 : gSanta->vx < 0 ? -1 : 0, c.walking);
+        // Let go of everything for the next case.
+        gSanta->releaseKeys();
+    }
+}
+
 TEST_F(GameFlowTest, LosingFocusWhileFeedingChangesNothing)
 {
     santaAboutToFeed(*game_, 0);

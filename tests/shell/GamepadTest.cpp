@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "input/Actions.h"
 #include "input/Controls.h"
 #include "input/Gamepad.h"
 #include "santa/Santa.h"
@@ -291,6 +293,39 @@ TEST_F(PadGameTest, StickWalksAButtonHoldsTheFishStartPausesBackGoesBack)
         EXPECT_FALSE(gSystem->paused);
         handleEvent(buttonEvent(6, false));
     }
+}
+
+// The pad follows the player's keys: with every action it stands for rebound, it walks, holds
+// the fish, pauses and goes back as before, and the default keys do none of it.
+TEST_F(PadGameTest, ThePadFollowsReboundKeys)
+{
+    for (const auto& [action, keycode] : {std::pair{Action::WalkLeft, ALLEGRO_KEY_J},
+                                          {Action::WalkRight, ALLEGRO_KEY_L},
+                                          {Action::Fish, ALLEGRO_KEY_F},
+                                          {Action::Pause, ALLEGRO_KEY_PAUSE},
+                                          {Action::Back, ALLEGRO_KEY_Q}})
+        ASSERT_EQ(bindKey(action, keycode), std::nullopt);
+    game_->keyDown(ALLEGRO_KEY_LEFT);
+    EXPECT_FALSE(gSanta->keyLeft) << "the replaced arrow still walks";
+    game_->keyUp(ALLEGRO_KEY_LEFT);
+
+    handleEvent(axisEvent(0, 0, -0.8f));
+    EXPECT_TRUE(gSanta->keyLeft);
+    game_->ticks(10);
+    EXPECT_LT(gSanta->vx, -0.9f);
+    handleEvent(axisEvent(0, 0, 0));
+    EXPECT_FALSE(gSanta->keyLeft);
+    handleEvent(buttonEvent(PAD_BUTTON_A, true));
+    EXPECT_EQ(gSanta->animMode, SANTA_HOLDING_FISH);
+    handleEvent(buttonEvent(PAD_BUTTON_A, false));
+    EXPECT_EQ(gSanta->animMode, SANTA_IDLE);
+    handleEvent(buttonEvent(PAD_BUTTON_START, true));
+    EXPECT_TRUE(gSystem->paused);
+    handleEvent(buttonEvent(PAD_BUTTON_START, false));
+    handleEvent(buttonEvent(PAD_BUTTON_BACK, true));
+    EXPECT_EQ(gameState, STATE_START_SCREEN);
+    handleEvent(buttonEvent(PAD_BUTTON_BACK, false));
+    resetBindings();
 }
 
 TEST_F(PadGameTest, PadAndKeyboardTogetherKeepEachOthersDirections)

@@ -52,6 +52,11 @@ protected:
     {
         return count(x0, y0, x1, y1, [](int r, int g, int b) { return !(r == 10 && g == 200 && b == 10); });
     }
+    // Pixels of the green that are not the green dimmed (text or its outline drawn there).
+    int notDimmedGreen(int x0, int y0, int x1, int y1)
+    {
+        return count(x0, y0, x1, y1, [](int r, int g, int b) { return !(g > 40 && g < 120 && r < 10 && b < 10); });
+    }
     static std::function<bool(int, int, int)> exactly(int r, int g, int b)
     {
         return [=](int pr, int pg, int pb) { return pr == r && pg == g && pb == b; };
@@ -299,15 +304,20 @@ TEST_F(HudTest, TheAlarmMarkShowsOverTheAlarmingPenguinOnlyWhileItAlarms)
     EXPECT_EQ(count(0, 312, 1280, 720, gold), 0);
 }
 
-// A paused frame: the game dimmed under "Paused" and a line of keys.
+// A paused frame: the game dimmed under "Paused" and a line of keys, low in the window where
+// they hide the least: clear of the messages' band, of the middle where the camera keeps Santa,
+// and of Santa at his start point.
 TEST_F(HudTest, ThePausedFrameDimsTheGameUnderItsTwoLines)
 {
     render([] {});
     render(drawPaused);
     // The green behind is darkened, not hidden.
-    EXPECT_GT(count(0, 600, 1280, 720, [](int r, int g, int b) { return g > 40 && g < 120 && r < 10 && b < 10; }),
-              1280 * 100);
-    EXPECT_GT(count(540, 205, 740, 250, exactly(255, 255, 255)), 100);  // "Paused"
-    EXPECT_GT(count(100, 258, 1180, 292, exactly(255, 255, 255)), 300);  // the keys
-    EXPECT_EQ(count(0, 300, 1280, 720, exactly(255, 255, 255)), 0);  // clear of the messages
+    EXPECT_GT(count(0, 0, 1280, 560, [](int r, int g, int b) { return g > 40 && g < 120 && r < 10 && b < 10; }),
+              1280 * 500);
+    EXPECT_GT(count(540, 600, 740, 650, exactly(255, 255, 255)), 100);  // "Paused"
+    EXPECT_GT(count(100, 650, 1180, 700, exactly(255, 255, 255)), 300);  // the keys
+    EXPECT_EQ(count(0, 0, 1280, 560, exactly(255, 255, 255)), 0);  // the messages, the middle
+    // Nothing but the dimming where Santa starts.
+    const int santaX = static_cast<int>(SANTA_START_X), santaY = static_cast<int>(SANTA_START_Y);
+    EXPECT_EQ(notDimmedGreen(santaX, santaY, santaX + SANTA_SPRITE_W, santaY + SANTA_SPRITE_H), 0);
 }

@@ -27,14 +27,16 @@ bool contains(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Ctrl+C, then a desktop's SIGTERM while the shut-down runs (or the other way round): the
-// second of either kind ends the game at once, as a second of the same kind always did.
+// Ctrl+C, then a desktop's SIGTERM while the shut-down runs (or the other way round, or a
+// closed terminal's SIGHUP with either): the second of any kind ends the game at once, as a
+// second of the same kind always did.
 TEST(GameRun, ASecondStopSignalOfEitherKindEndsTheGameAtOnce)
 {
     struct Case {
         int first, second;
         bool inPlay;
-    } cases[] = {{SIGINT, SIGTERM, false}, {SIGTERM, SIGINT, true}};
+    } cases[] = {{SIGINT, SIGTERM, false}, {SIGTERM, SIGINT, true}, {SIGHUP, SIGTERM, true},
+                 {SIGINT, SIGHUP, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "signals " << c.first << " then " << c.second
                                         << (c.inPlay ? " in play" : " on the title"));
@@ -59,7 +61,7 @@ TEST(GameRun, ASecondStopSignalOfEitherKindEndsTheGameAtOnce)
                                     << ": the second signal was swallowed";
         // Both arrive before either is handled; which the game handles first is the system's
         // choice, and the other ends it.
-        EXPECT_TRUE(result.signal == SIGINT || result.signal == SIGTERM) << result.signal;
+        EXPECT_TRUE(result.signal == c.first || result.signal == c.second) << result.signal;
         EXPECT_FALSE(contains(readLines(folder + "/GameLog.txt"), kLoopFinished))
             << "the shut-down ran";
         if (!HasFailure()) removeFolder(folder);

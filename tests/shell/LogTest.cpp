@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +110,45 @@ TEST_F(LogTest, UnwritableFolderLosesTheLineButStillEndsWithTheCode)
     });
     fs::permissions(folder_->path(), fs::perms::owner_all);
     EXPECT_EQ(status, 92);
+}
+
+// A log that cannot be written costs the player nothing but the log: the game goes on at
+// once, and standard error says why, once.
+TEST_F(LogTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardErrorAndPlayGoesOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        // Opened for writing with no reader, a named pipe would hold the game here forever.
+        {"named pipe", [] { ASSERT_EQ(mkfifo("GameLog.txt", 0644), 0); }, "not a regular file"},
+        {"folder", [] { fs::create_directory("GameLog.txt"); }, "Is a directory"},
+    };
+    const std::string errors = fs::absolute("../log-stderr-" + std::to_string(getpid())).string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("GameLog.txt");
+        c.make();
+        const ChildResult child = runInChild(
+            [&] {
+                const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(fd, 2);
+                writeLog("Application started", 0);
+                writeLog("second", 0);
+                writeLog("Failed to create timer...", 93);
+            },
+            10);
+        EXPECT_FALSE(child.timedOut) << "the log held the game";
+        EXPECT_TRUE(child.exited);
+        EXPECT_EQ(child.status, 93);
+        const std::vector<std::string> lines = readLines(errors);
+        const std::string said =
+            std::string("Log:  GameLog.txt cannot be written (") + c.reason + "): the game plays on without it";
+        EXPECT_EQ(lines, (std::vector<std::string>{said, "FATAL:  Failed to create timer..."}));
+        fs::remove(errors);
+    }
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ TEST_P(OptionsScreenTest, EveryRowChangesAndTheFileFollowsEachChange)
     goTo("Reset to defaults");
     move(Move::Confirm);
     EXPECT_EQ(currentBindings(), defaultBindings());
-    EXPECT_TRUE(file().keys.empty());
+    // The lines kept say the defaults now (an action never changed has none).
+    EXPECT_EQ(readBindings(file().keys).bindings, defaultBindings());
     EXPECT_EQ(file().musicVolume, kVolumeLevels - 2) << "reset is for keys, not volumes";
 }
 
@@ -230,6 +231,50 @@ TEST_P(OptionsScreenTest, BackReturnsWhereItWasOpened)
         EXPECT_FALSE(gSystem->paused);
     }
 }
+
+// A pad has no key to give: any of its presses while a key is awaited cancels, and what it
+// stands for (the D-pad an arrow, A the fish's key) binds nothing.
+class PadWhileAKeyIsAwaitedTest : public OptionsScreenTest {};
+
+TEST_P(PadWhileAKeyIsAwaitedTest, CancelsAndBindsNothing)
+{
+    struct Case {
+        const char* what;
+        Action awaited;
+        std::function<void()> press;
+    };
+    auto dpad = [this] {
+        send(axisEvent(kDpadStick, 0, -1));
+        send(axisEvent(kDpadStick, 0, 0));
+    };
+    auto button = [this](int b) {
+        return [this, b] {
+            send(buttonEvent(b, true));
+            send(buttonEvent(b, false));
+        };
+    };
+    const Case cases[] = {{"the D-pad's left (the arrow of walk left)", Action::WalkLeft, dpad},
+                          {"A (the fish's key)", Action::WalkUp, button(PAD_BUTTON_A)},
+                          {"Start (the pause key)", Action::Fish, button(PAD_BUTTON_START)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        goTo(actionInfo(c.awaited).label);
+        key(ALLEGRO_KEY_ENTER);
+        ASSERT_NE(std::string(optionsStatusLine()).find("Press a key for"), std::string::npos);
+        c.press();
+        EXPECT_EQ(currentBindings(), defaultBindings()) << "now " << keysText(c.awaited);
+        EXPECT_NE(std::string(optionsStatusLine()).find("unchanged"), std::string::npos)
+            << optionsStatusLine();
+        EXPECT_TRUE(optionsScreenOpen());
+        key(ALLEGRO_KEY_J);
+        EXPECT_EQ(currentBindings(), defaultBindings()) << "still waiting for a key after the pad";
+    }
+    EXPECT_TRUE(file().keys.empty());
+}
+
+const Way kPadWays[] = {{"PadFromTheTitle", true, From::Title}, {"PadFromThePause", true, From::Pause}};
+INSTANTIATE_TEST_SUITE_P(Ways, PadWhileAKeyIsAwaitedTest, ::testing::ValuesIn(kPadWays),
+                         [](const ::testing::TestParamInfo<Way>& info) { return info.param.name; });
 
 const Way kWays[] = {{"KeysFromTheTitle", false, From::Title},
                      {"PadFromTheTitle", true, From::Title},

@@ -6,13 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "audio/SoundMusic.h"
+#include "input/Actions.h"
 #include "santa/Santa.h"
+#include "shell/EventPump.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
+#include "shell/Screen.h"
 #include "shell/Settings.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
@@ -57,6 +62,29 @@ TEST(WindowKeys, MSwitchesAllSoundInPlayAndOnTheTitleAndTheFileFollows)
     EXPECT_FALSE(gSystem->isFullscreen());
 }
 
+// Keys changed during a run are written at once: a line for each action changed, and a reset
+// writes the defaults over the lines the file has; the next start reads them back.
+TEST(WindowKeys, ChangedKeysAreWrittenAtOnceAndReadAtTheNextStart)
+{
+    GameHarness game;
+    ASSERT_EQ(bindKey(Action::WalkLeft, ALLEGRO_KEY_J), std::nullopt);
+    ASSERT_EQ(bindKey(Action::Mute, ALLEGRO_KEY_N), std::nullopt);
+    saveKeyBindings();
+    const std::map<std::string, std::string> changed = {{"mute", "N"}, {"walk_left", "J"}};
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.keys, changed);
+
+    // Read at start as the player left them.
+    resetBindings();
+    prepareScreen(CommandLine{});
+    EXPECT_EQ(keysOf(Action::WalkLeft), (std::vector<KeyChord>{{ALLEGRO_KEY_J}}));
+    EXPECT_EQ(keysOf(Action::Mute), (std::vector<KeyChord>{{ALLEGRO_KEY_N}}));
+
+    resetBindings();
+    saveKeyBindings();
+    const std::map<std::string, std::string> reset = {{"mute", "M"}, {"walk_left", "LEFT, A"}};
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.keys, reset);
+}
+
 TEST(WindowKeys, EnterSwitchesFullscreenOnlyWhileAltIsHeld)
 {
     GameHarness game;
@@ -89,6 +117,79 @@ TEST(WindowKeys, EnterSwitchesFullscreenOnlyWhileAltIsHeld)
     key(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_F11);
     EXPECT_FALSE(gSystem->isFullscreen()) << "F11";
     EXPECT_FALSE(readSettings(settingsFile(game)).settings.fullscreen);
+}
+
+int framesComposed = 0;
+
+// A paused game draws its still frame again only now and then; a window that changed size (by
+// F11 or by the player) is drawn at once, even when a tick came between.
+TEST(WindowKeys, APausedGameRedrawsAChangedWindowAsSoonAsTheQueueIsEmpty)
+{
+    GameHarness game;
+    gameState = STATE_PLAYING;
+    gSystem->fade = 0;
+    handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_P));
+    handleEvent(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_P));
+    ASSERT_TRUE(gSystem->paused);
+    auto handle = [](const ALLEGRO_EVENT& event) {
+        handleEvent(event);
+        return false;
+    };
+    auto compose = [] {
+        ++framesComposed;
+        composeFrame();
+    };
+    // The paused frame is shown at the next tick, and nothing else is waiting.
+    handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+    for (int i = 0; i < 10; ++i) pumpEvents(handle, compose);
+    ASSERT_GE(framesComposed, 1);
+
+    const unsigned changes[] = {ALLEGRO_EVENT_DISPLAY_RESIZE, ALLEGRO_EVENT_KEY_DOWN};
+    for (const unsigned change : changes) {
+        SCOPED_TRACE(change == ALLEGRO_EVENT_KEY_DOWN ? "F11" : "resized");
+        handleEvent(keyEvent(change, ALLEGRO_KEY_F11));
+        handleEvent(keyEvent(ALLEGRO_EVENT_TIMER, 0));
+        framesComposed = 0;
+        // A few rounds: far less than the paused frame's own redraws, which need ticks anyway.
+        for (int i = 0; i < 3; ++i) pumpEvents(handle, compose);
+        EXPECT_GE(framesComposed, 1) << "the changed window waits for the paused frame's next redraw";
+    }
+}
+
+// What any screen of the game records: one entry, written at once, or once a stream of
+// changes has stood still.
+TEST(WindowKeys, ASettingIsWrittenAtOnceOrOnceItHasStoodStill)
+{
+    GameHarness game;
+    saveSetting(SETTINGS_KEYS, "walk_left", "LEFT, A");
+    EXPECT_EQ(currentSettings().keys.at("walk_left"), "LEFT, A");
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.keys.at("walk_left"), "LEFT, A");
+
+    saveSetting(SETTINGS_SOUND, "music_volume", "3", SaveWhen::Soon);
+    saveSetting(SETTINGS_SOUND, "music_volume", "4", SaveWhen::Soon);
+    EXPECT_EQ(currentSettings().musicVolume, 4);
+    game.tick();
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.musicVolume, MAX_VOLUME) << "written at once";
+    al_rest(0.6);  // past the short wait for more changes
+    game.tick();
+    EXPECT_EQ(readSettings(settingsFile(game)).settings.musicVolume, 4);
+}
+
+TEST(WindowKeys, TheFirstWriteMendsAFileFoundGarbledAtStart)
+{
+    GameHarness game;
+    std::filesystem::create_directories(game.folder() + "/config/silent-santa");
+    ASSERT_TRUE(writeFile(settingsFile(game),
+                          "[display]\nfullscreen = maybe\nwindow_width = 1600\n[sound]\n"
+                          "enabled = true\n"));
+    prepareScreen(CommandLine{});  // as a start would find it
+    EXPECT_TRUE(currentSettings() == Settings{});
+    handleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_M));
+    const SettingsRead read = readSettings(settingsFile(game));
+    EXPECT_FALSE(read.garbled) << read.problems[0];
+    Settings expected;
+    expected.sound = false;
+    EXPECT_TRUE(read.settings == expected) << readFile(settingsFile(game));
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 // carry these into the next start.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "shell/PictureFit.h"
 #include "shell/Settings.h"
@@ -178,6 +183,170 @@ TEST(GameWindow, F11FillsA1920x1080ScreenAndTheNextStartRemembersIt)
     if (!HasFailure()) removeFolder(folder);
 }
 
+// Pixels of the window's inside that differ between two screenshots (the window may stand
+// elsewhere in each); -1 when the boxes differ in size.
+int pixelsChanged(const PictureFile& a, const WindowBox& boxA, const PictureFile& b, const WindowBox& boxB)
+{
+    if (boxA.width != boxB.width || boxA.height != boxB.height) return -1;
+    int changed = 0;
+    for (int y = 0; y < boxA.height; ++y)
+        for (int x = 0; x < boxA.width; ++x) {
+            const int ax = boxA.x + x, ay = boxA.y + y, bx = boxB.x + x, by = boxB.y + y;
+            if (ax < 0 || ay < 0 || bx < 0 || by < 0 || ax >= a.width || ay >= a.height ||
+                bx >= b.width || by >= b.height)
+                continue;
+            const uint8_t* p = a.at(ax, ay);
+            const uint8_t* q = b.at(bx, by);
+            if (std::abs(p[0] - q[0]) > 8 || std::abs(p[1] - q[1]) > 8 || std::abs(p[2] - q[2]) > 8)
+                ++changed;
+        }
+    return changed;
+}
+
+// Fullscreen and back by both keys, on the title, in play and paused: the window's picture is
+// laid out for the window again, as in one that never went fullscreen.
+TEST(GameWindow, BackFromFullscreenThePictureFitsTheWindowAgain)
+{
+    const std::string folder = makeRunFolder("fullscreen-and-back");
+    ASSERT_FALSE(folder.empty());
+    PrivateDisplay screen(1920, 1080, true);
+    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
+    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+    sleepSeconds(kTitleFadeSeconds);
+    const WindowBox window = game.window();
+    ASSERT_EQ(boxText(window), boxText({window.x, window.y, 1280, 720, true}));
+
+    // Fullscreen and back; the window as it is then.
+    auto thereAndBack = [&](const std::string& key) {
+        game.key(key);
+        EXPECT_EQ(boxText(waitForWindow(game, 1920, 1080, 5)), "1920 x 1080 at 0, 0") << key;
+        game.key(key);
+        const WindowBox back = waitForWindow(game, 1280, 720, 5);
+        sleepSeconds(kSettleSeconds);
+        return back;
+    };
+    const char* const keys[] = {"F11", "alt+Return"};
+
+    for (const std::string key : keys) {
+        SCOPED_TRACE("title, " + key);
+        const WindowBox box = thereAndBack(key);
+        ASSERT_EQ(box.width, 1280);
+        const PictureFile shot = screenshot(game, "window_back_title_" + key);
+        ASSERT_TRUE(shot.loaded());
+        EXPECT_GT(playHighlight(shot, box), 200) << "the menu is not where the window's picture puts it";
+    }
+
+    game.key("space");  // Play
+    sleepSeconds(4.5);  // the level fades in
+    for (const std::string key : keys) {
+        SCOPED_TRACE("play, " + key);
+        const WindowBox box = thereAndBack(key);
+        ASSERT_EQ(box.width, 1280);
+        const PictureFile shot = screenshot(game, "window_back_play_" + key);
+        ASSERT_TRUE(shot.loaded());
+        EXPECT_GT(pixelsNear(shot, box, 1116, 30, 1166, 66, 255, 255, 255), 10) << "no lives counter";
+        EXPECT_GT(pixelsNear(shot, box, 1234, 30, 1280, 66, 255, 255, 255), 10) << "no fish counter";
+        EXPECT_GT(pixelsNear(shot, box, 30, 30, 120, 60, 255, 255, 255), 10) << "no radar label";
+    }
+
+    // Paused, the picture holds still: after the trip it is the one before, pixel for pixel.
+    game.key("p");
+    sleepSeconds(kSettleSeconds);
+    const WindowBox pausedBox = game.window();
+    const PictureFile before = screenshot(game, "window_paused_before");
+    ASSERT_TRUE(before.loaded());
+    for (const std::string key : keys) {
+        SCOPED_TRACE("paused, " + key);
+        const WindowBox box = thereAndBack(key);
+        const PictureFile shot = screenshot(game, "window_back_paused_" + key);
+        ASSERT_TRUE(shot.loaded());
+        EXPECT_EQ(pixelsChanged(before, pausedBox, shot, box), 0);
+    }
+    ASSERT_TRUE(game.closeWindow());
+    EXPECT_EQ(game.wait(10).status, 0);
+    if (!HasFailure()) removeFolder(folder);
+}
+
+// Started fullscreen on a small screen, F11 gives a window smaller than the screen: its
+// picture is fitted to it, the bars around it black.
+TEST(GameWindow, StartedFullscreenOnAn800x600ScreenF11GivesAFittedWindow)
+{
+    const std::string folder = makeRunFolder("small-fullscreen");
+    ASSERT_FALSE(folder.empty());
+    PrivateDisplay screen(800, 600, true);
+    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name(), "./silent-santa", "",
+                     {"--fullscreen"});
+    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+    ASSERT_EQ(boxText(waitForWindow(game, 800, 600, 5)), "800 x 600 at 0, 0");
+    sleepSeconds(kTitleFadeSeconds);
+    game.key("F11");
+    WindowBox box = game.window();
+    for (const double until = nowSeconds() + 5; nowSeconds() < until && box.width == 800;) {
+        sleepSeconds(0.1);
+        box = game.window();
+    }
+    ASSERT_LT(box.width, 800) << boxText(box);
+    sleepSeconds(kSettleSeconds);
+    const PictureFile shot = screenshot(game, "window_800x600_back");
+    ASSERT_TRUE(shot.loaded());
+    EXPECT_GT(playHighlight(shot, box), 40) << "the menu is not where the window's picture puts it";
+    const PictureFit fit = fitPicture(box.width, box.height);
+    // The picture reaches the window's bottom edge (or its bar), and the bars are black.
+    EXPECT_GT(brightIn(shot, box, 0, 600, 1280, 720), 500) << "the picture is cut at the bottom";
+    if (fit.y > 2) {
+        EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + box.width, box.y + fit.y - 1), 8);
+        EXPECT_LT(brightestIn(shot, box.x, box.y + fit.y + fit.height + 1, box.x + box.width,
+                              box.y + box.height), 8);
+    }
+    if (fit.x > 2) {
+        EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + fit.x - 1, box.y + box.height), 8);
+        EXPECT_LT(brightestIn(shot, box.x + fit.x + fit.width + 1, box.y, box.x + box.width,
+                              box.y + box.height), 8);
+    }
+    ASSERT_TRUE(game.closeWindow());
+    EXPECT_EQ(game.wait(10).status, 0);
+    if (!HasFailure()) removeFolder(folder);
+}
+
+// Looking for the game's window among those of other programs that come and go (a desktop's
+// tooltips and menus) is no error: the test goes on, whatever vanished under its search.
+TEST(GameWindowSearch, WindowsThatVanishMidSearchAreNoError)
+{
+    PrivateDisplay screen;
+    ASSERT_TRUE(screen.ready());
+    const ChildResult child = runInChild(
+        [&] {
+            std::atomic<bool> done{false};
+            std::thread churn([&] {
+                Display* x = XOpenDisplay(screen.name().c_str());
+                if (!x) return;
+                std::vector<Window> made;
+                while (!done) {
+                    for (int i = 0; i < 30; ++i)
+                        made.push_back(XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0));
+                    XFlush(x);
+                    for (Window w : made) XDestroyWindow(x, w);
+                    made.clear();
+                    XFlush(x);
+                }
+                XCloseDisplay(x);
+            });
+            // A process that opens no window: every search walks the whole tree.
+            {
+                GameProcess other("/tmp", {}, screen.name(), "/bin/sleep", "", {"30"});
+                for (int i = 0; i < 300; ++i) other.window();
+            }
+            done = true;
+            churn.join();
+            std::_Exit(0);
+        },
+        120);
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0) << "an X error ended the search";
+}
+
 TEST(GameWindow, AStartOnA1024x600ScreenFits)
 {
     const std::string folder = makeRunFolder("small-screen");
@@ -266,6 +435,49 @@ TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
         EXPECT_EQ(game.wait(10).status, 0);
     }
     if (!HasFailure()) removeFolder(folder);
+}
+
+// Two games from one account, each on a screen of its own, share one settings file: what one
+// changes survives the other's later changes.
+TEST(GameWindow, TwoGamesAtOnceKeepEachOthersSettings)
+{
+    const std::string shared = makeTempFolder("two-games");
+    const std::string first = makeRunFolder("two-games-first");
+    const std::string second = makeRunFolder("two-games-second");
+    ASSERT_FALSE(shared.empty() || first.empty() || second.empty());
+    const std::string config = "XDG_CONFIG_HOME=" + shared;
+    PrivateDisplay screen1(1280, 720, true), screen2(1280, 720, true);
+    ASSERT_TRUE(screen1.ready() && screen2.ready()) << "no Xvfb with openbox";
+    GameProcess game1(first, {"ALSOFT_DRIVERS=null", config}, screen1.name());
+    GameProcess game2(second, {"ALSOFT_DRIVERS=null", config}, screen2.name());
+    ASSERT_TRUE(waitForLogLine(first, "Log:  Starting main game loop...", kStartSeconds));
+    ASSERT_TRUE(waitForLogLine(second, "Log:  Starting main game loop...", kStartSeconds));
+    const std::string file = shared + "/silent-santa/settings.ini";
+    initAllegroWithoutDisplay();
+
+    game1.key("m");
+    ASSERT_TRUE(waitForLogLine(first, "Log:  Sound off", 5));
+    EXPECT_FALSE(readSettings(file).settings.sound);
+
+    ASSERT_TRUE(game2.resizeWindow(1000, 600));
+    ASSERT_EQ(waitForWindow(game2, 1000, 600, 5).width, 1000);
+    sleepSeconds(kSettleSeconds);  // the size is written once it has stood still
+    Settings saved = readSettings(file).settings;
+    EXPECT_EQ(saved.windowWidth, 1000);
+    EXPECT_FALSE(saved.sound) << "the second game undid the first one's M";
+
+    ASSERT_TRUE(game1.closeWindow());
+    ASSERT_TRUE(game2.closeWindow());
+    EXPECT_EQ(game1.wait(10).status, 0);
+    EXPECT_EQ(game2.wait(10).status, 0);
+    saved = readSettings(file).settings;
+    EXPECT_FALSE(saved.sound) << "undone at shut-down";
+    EXPECT_EQ(saved.windowWidth, 1000) << "undone at shut-down";
+    if (!HasFailure()) {
+        removeFolder(first);
+        removeFolder(second);
+        removeFolder(shared);
+    }
 }
 
 }  // namespace

@@ -125,6 +125,37 @@ void GameProcess::key(const std::string& name) { xdotool(display_, "key", name);
 void GameProcess::keyDown(const std::string& name) { xdotool(display_, "keydown", name); }
 void GameProcess::keyUp(const std::string& name) { xdotool(display_, "keyup", name); }
 
+// A connection for questions about other clients' windows. Any of them may be destroyed
+// between the listing of its parent and the question about it; the library's default answer to
+// that error ends the test program. While the connection is open such errors only mean "not
+// there" (the calls then fail or find nothing); the handler is the process's, so the one before
+// is put back, after every answer has come, when the connection closes.
+namespace {
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+class WindowQuestions {
+public:
+    explicit WindowQuestions(const std::string& display)
+        : x_(XOpenDisplay(display.c_str())), previous_(x_ ? XSetErrorHandler(ignoreXError) : nullptr)
+    {
+    }
+    ~WindowQuestions()
+    {
+        if (!x_) return;
+        XSync(x_, False);
+        XSetErrorHandler(previous_);
+        XCloseDisplay(x_);
+    }
+    WindowQuestions(const WindowQuestions&) = delete;
+    WindowQuestions& operator=(const WindowQuestions&) = delete;
+    Display* get() const { return x_; }
+
+private:
+    Display* x_;
+    int (*previous_)(Display*, XErrorEvent*);
+};
+}  // namespace
+
 // Finds the top-level window of our process by its _NET_WM_PID property.
 static Window findWindow(Display* x, Window window, long pid)
 {
@@ -153,7 +184,8 @@ static Window findWindow(Display* x, Window window, long pid)
 
 bool GameProcess::closeWindow()
 {
-    Display* x = XOpenDisplay(display_.c_str());
+    WindowQuestions questions(display_);
+    Display* x = questions.get();
     if (!x) return false;
     const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
     bool sent = false;
@@ -169,14 +201,14 @@ bool GameProcess::closeWindow()
         sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
         XFlush(x);
     }
-    XCloseDisplay(x);
     return sent;
 }
 
 WindowBox GameProcess::window()
 {
     WindowBox box;
-    Display* x = XOpenDisplay(display_.c_str());
+    WindowQuestions questions(display_);
+    Display* x = questions.get();
     if (!x) return box;
     const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
     XWindowAttributes attributes;
@@ -187,14 +219,14 @@ WindowBox GameProcess::window()
         box.height = attributes.height;
         box.found = true;
     }
-    XCloseDisplay(x);
     return box;
 }
 
 std::string GameProcess::windowTitle()
 {
     std::string title;
-    Display* x = XOpenDisplay(display_.c_str());
+    WindowQuestions questions(display_);
+    Display* x = questions.get();
     if (!x) return title;
     const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
     Atom type;
@@ -206,20 +238,19 @@ std::string GameProcess::windowTitle()
                                      &format, &count, &after, &data) == Success && data)
         title.assign(reinterpret_cast<char*>(data), count);
     if (data) XFree(data);
-    XCloseDisplay(x);
     return title;
 }
 
 bool GameProcess::resizeWindow(int width, int height)
 {
-    Display* x = XOpenDisplay(display_.c_str());
+    WindowQuestions questions(display_);
+    Display* x = questions.get();
     if (!x) return false;
     const Window window = findWindow(x, DefaultRootWindow(x), process_.pid());
     if (window) {
         XResizeWindow(x, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XFlush(x);
     }
-    XCloseDisplay(x);
     return window != 0;
 }
 
