@@ -12,6 +12,7 @@
 #include "audio/SoundMusic.h"
 #include "input/Actions.h"
 #include "input/Controls.h"
+#include "santa/Santa.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
 #include "shell/OptionsScreen.h"
@@ -271,6 +272,30 @@ TEST_P(PadWhileAKeyIsAwaitedTest, CancelsAndBindsNothing)
     }
     EXPECT_TRUE(file().keys.empty());
 }
+
+// Keys pressed on the Options screen over a paused game wait for play like any key while
+// paused: the still frame keeps still, and what is held when play goes on acts as held.
+class OptionsOverThePauseTest : public OptionsScreenTest {};
+
+TEST_P(OptionsOverThePauseTest, KeysWaitForPlay)
+{
+    goTo("Music volume");
+    send(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT));
+    EXPECT_EQ(gSoundMusic->musicVolume(), kVolumeLevels - 1);
+    EXPECT_FALSE(gSanta->keyLeft) << "Santa heard a key while the game was paused";
+    move(Move::Back);
+    ASSERT_FALSE(optionsScreenOpen());
+    EXPECT_FALSE(gSanta->keyLeft);
+    key(ALLEGRO_KEY_P);
+    ASSERT_FALSE(gSystem->paused);
+    EXPECT_TRUE(gSanta->keyLeft) << "the key still held does not walk once play goes on";
+    send(keyEvent(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT));
+    EXPECT_FALSE(gSanta->keyLeft);
+}
+
+const Way kPausedKeysWays[] = {{"KeysFromThePause", false, From::Pause}};
+INSTANTIATE_TEST_SUITE_P(Ways, OptionsOverThePauseTest, ::testing::ValuesIn(kPausedKeysWays),
+                         [](const ::testing::TestParamInfo<Way>& info) { return info.param.name; });
 
 const Way kPadWays[] = {{"PadFromTheTitle", true, From::Title}, {"PadFromThePause", true, From::Pause}};
 INSTANTIATE_TEST_SUITE_P(Ways, PadWhileAKeyIsAwaitedTest, ::testing::ValuesIn(kPadWays),
