@@ -158,7 +158,14 @@ SoundEngine* SoundEngine::create(std::string* why)
     engine->voice = al_create_voice(kOutputRate, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
     engine->mixer =
         al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
-    if (!engine->voice || !engine->mixer || !al_attach_mixer_to_voice(engine->mixer, engine->voice)) {
+    bool opened = engine->voice && engine->mixer && al_attach_mixer_to_voice(engine->mixer, engine->voice);
+    for (int i = 0; i < static_cast<int>(SoundGroup::Count); ++i) {
+        ALLEGRO_MIXER*& group = engine->groupMixers[i];
+        group = al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        opened = opened && group && al_attach_mixer_to_mixer(group, engine->mixer);
+        engine->groupVolumes[i] = 1.0f;
+    }
+    if (!opened) {
         delete engine;
         return fail("the sound output could not be opened");
     }
@@ -191,6 +198,12 @@ void SoundEngine::releaseAll()
         if (entry.second.sample) al_destroy_sample(entry.second.sample);
     }
     sources.clear();
+    for (ALLEGRO_MIXER*& group : groupMixers) {
+        if (!group) continue;
+        al_detach_mixer(group);
+        al_destroy_mixer(group);
+        group = nullptr;
+    }
     if (mixer) {
         al_detach_mixer(mixer);
         al_destroy_mixer(mixer);
@@ -228,6 +241,18 @@ void SoundEngine::setMuted(bool value)
 float SoundEngine::soundVolume() const
 {
     return volume;
+}
+
+void SoundEngine::setGroupVolume(SoundGroup group, float value)
+{
+    const int at = static_cast<int>(group);
+    groupVolumes[at] = value;
+    if (groupMixers[at]) al_set_mixer_gain(groupMixers[at], value);
+}
+
+float SoundEngine::groupVolume(SoundGroup group) const
+{
+    return groupVolumes[static_cast<int>(group)];
 }
 
 void SoundEngine::collect()
@@ -307,7 +332,8 @@ void SoundEngine::stopReleased()
     }
 }
 
-SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused, bool track)
+SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused, bool track,
+                                 SoundGroup group)
 {
     if (!mixer || !file) return nullptr;
     finishPreload();
@@ -336,6 +362,7 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
     ALLEGRO_SAMPLE* sample = known->second.sample;
     if (!sample && !stream) return nullptr;
 
+    ALLEGRO_MIXER* groupMixer = groupMixers[static_cast<int>(group)];
     SoundHandle* sound = new SoundHandle();
     sound->looped = looped;
     sound->paused = startPaused;
@@ -344,7 +371,7 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
     if (sample) {
         sound->instance = al_create_sample_instance(sample);
         started = sound->instance && al_set_sample_instance_playmode(sound->instance, mode) &&
-                  al_attach_sample_instance_to_mixer(sound->instance, mixer) &&
+                  al_attach_sample_instance_to_mixer(sound->instance, groupMixer) &&
                   al_set_sample_instance_playing(sound->instance, !startPaused);
     } else if (stream) {
         sound->stream = stream;
@@ -358,7 +385,7 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
         started = sound->streamMixer && al_set_mixer_playing(sound->streamMixer, !startPaused) &&
                   al_set_audio_stream_playing(stream, !startPaused) &&
                   al_attach_audio_stream_to_mixer(stream, sound->streamMixer) &&
-                  al_attach_mixer_to_mixer(sound->streamMixer, mixer);
+                  al_attach_mixer_to_mixer(sound->streamMixer, groupMixer);
     }
     if (!started) {
         delete sound;

@@ -14,6 +14,11 @@ struct ALLEGRO_AUDIO_STREAM;
 
 class SoundEngine;
 
+// Every sound plays in one group, and a group's volume is heard at once on all its sounds,
+// those the game has let go of too: the player turns the music and the effects up and down
+// apart.
+enum class SoundGroup { Music, Effects, Count };
+
 // One sound started by the engine. The game holds a handle from play2D until it calls drop();
 // the engine owns the object and frees it once nobody can hear it or reach it any more.
 class SoundHandle {
@@ -60,8 +65,8 @@ private:
 
 // Our small sound engine on Allegro's audio addon: modules and other streamed formats play as
 // audio streams, everything al_load_sample reads (MP3 too, through Mp3Loader) as samples.
-// Every sound goes through one mixer whose gain is the engine volume, so what is heard is the
-// engine volume times the sound's own volume.
+// Every sound goes through its group's mixer and then one mixer whose gain is the engine
+// volume, so what is heard is the engine volume times the group's times the sound's own.
 class SoundEngine {
 public:
     // Installs audio, the codecs and the MP3 loader and opens the default output. Returns
@@ -72,6 +77,8 @@ public:
 
     void setSoundVolume(float volume);
     float soundVolume() const;
+    void setGroupVolume(SoundGroup group, float volume);
+    float groupVolume(SoundGroup group) const;
     // Silences everything at the output, the engine volume kept for when it is lifted. Sounds
     // go on playing unheard, so the music is where it would be when sound comes back.
     void setMuted(bool muted);
@@ -81,7 +88,8 @@ public:
     // tracked or started paused (otherwise it could never be heard); a one-shot that is neither
     // plays on its own and returns nullptr. A file that cannot be opened plays nothing, returns
     // nullptr and is logged once.
-    SoundHandle* play2D(const char* file, bool looped, bool startPaused, bool track);
+    SoundHandle* play2D(const char* file, bool looped, bool startPaused, bool track,
+                        SoundGroup group = SoundGroup::Effects);
 
     // Decodes the sample files on a thread of its own, so that their first play2D finds them
     // ready instead of decoding on the caller's thread. A play2D that comes before the
@@ -112,6 +120,8 @@ private:
 
     ALLEGRO_VOICE* voice = nullptr;
     ALLEGRO_MIXER* mixer = nullptr;
+    ALLEGRO_MIXER* groupMixers[static_cast<int>(SoundGroup::Count)] = {};
+    float groupVolumes[static_cast<int>(SoundGroup::Count)] = {};
     bool installedAudio = false;
     float volume = 1.0f;
     bool muted = false;

@@ -1,5 +1,7 @@
 #include "audio/SoundMusic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/SoundEngine.h"
@@ -9,8 +11,19 @@ namespace {
 
 constexpr float kEngineVolume = 0.5f;
 constexpr float kQuietVolume = 0.5f;  // the music, the dolphin and the alarm, under the engine's
+// Loudness halves about every 10 dB, so equal steps in decibels sound like equal steps; 3 dB
+// is well above the smallest change a listener notices, and leaves level 1 faint but heard.
+constexpr float kDecibelsPerLevel = 3.0f;
+const char* const kSuccessFile = "audio/success.mp3";
 
 }  // namespace
+
+float volumeGain(int level)
+{
+    level = std::clamp(level, 0, kVolumeLevels);
+    if (level == 0) return 0.0f;
+    return std::pow(10.0f, -kDecibelsPerLevel * static_cast<float>(kVolumeLevels - level) / 20.0f);
+}
 
 _SoundMusic::_SoundMusic()
 {
@@ -21,11 +34,11 @@ _SoundMusic::_SoundMusic()
         return;
     }
     engine->setSoundVolume(kEngineVolume);
-    music = engine->play2D("audio/xmas_93.mod", true, true, true);
+    music = engine->play2D("audio/xmas_93.mod", true, true, true, SoundGroup::Music);
     if (music) music->setVolume(kQuietVolume);
     // Decoding an effect takes milliseconds: done now, beside the start screen, no tick of
     // play waits for an effect's first play.
-    engine->preload({"audio/success.mp3", "audio/victory.mp3", "audio/lose.mp3",
+    engine->preload({kSuccessFile, "audio/victory.mp3", "audio/lose.mp3",
                      "audio/dolphinspeak.mp3", "audio/peng.mp3"});
 }
 
@@ -36,12 +49,13 @@ _SoundMusic::~_SoundMusic()
     engine = nullptr;
     music = nullptr;
     pengSound = nullptr;
+    sampleSound = nullptr;
 }
 
 void _SoundMusic::playSuccess()
 {
     if (callTrace) callTrace->push_back("playSuccess");
-    if (engine) engine->play2D("audio/success.mp3", false, false, false);
+    if (engine) engine->play2D(kSuccessFile, false, false, false);
 }
 
 void _SoundMusic::playVictory()
@@ -134,4 +148,59 @@ void _SoundMusic::setMuted(bool value)
     if (callTrace) callTrace->push_back(value ? "mute" : "unmute");
     muted = value;
     if (engine) engine->setMuted(value);
+}
+
+void _SoundMusic::setMusicVolume(int level)
+{
+    if (callTrace) callTrace->push_back("setMusicVolume");
+    musicLevel = std::clamp(level, 0, kVolumeLevels);
+    if (engine) engine->setGroupVolume(SoundGroup::Music, volumeGain(musicLevel));
+}
+
+void _SoundMusic::setEffectsVolume(int level)
+{
+    if (callTrace) callTrace->push_back("setEffectsVolume");
+    effectsLevel = std::clamp(level, 0, kVolumeLevels);
+    if (engine) engine->setGroupVolume(SoundGroup::Effects, volumeGain(effectsLevel));
+}
+
+void _SoundMusic::playEffectsSample()
+{
+    if (callTrace) callTrace->push_back("playEffectsSample");
+    if (!engine) return;
+    // The success jingle, which every player soon knows. Left and Right pressed quickly would
+    // otherwise pile up one jingle on another.
+    if (sampleSound) {
+        sampleSound->setIsPaused(true);
+        sampleSound->drop();
+    }
+    sampleSound = engine->play2D(kSuccessFile, false, false, true);
+}
+
+void _SoundMusic::startMusicPreview()
+{
+    if (callTrace) callTrace->push_back("startMusicPreview");
+    if (!music || previewing) return;
+    previewing = true;
+    previewWasPaused = music->isPaused();
+    previewFrom = music->playPosition();
+    music->setIsPaused(false);
+}
+
+void _SoundMusic::endMusicPreview()
+{
+    if (callTrace) callTrace->push_back("endMusicPreview");
+    if (sampleSound) {
+        sampleSound->setIsPaused(true);
+        sampleSound->drop();
+        sampleSound = nullptr;
+    }
+    if (!music || !previewing) return;
+    previewing = false;
+    music->setIsPaused(true);
+    music->setPlayPosition(previewFrom);
+    if (previewWasPaused) return;
+    // It played before, so the game's pause held it: held again, it plays on at the resume.
+    music->setIsPaused(false);
+    engine->suspendAll();
 }

@@ -6,6 +6,11 @@
 class SoundEngine;
 class SoundHandle;
 
+// The volumes a player sets go from 0, silent, to kVolumeLevels, the game's own level.
+constexpr int kVolumeLevels = 10;
+// The share of the game's own level a volume is heard at.
+float volumeGain(int level);
+
 // The music and the five effects. The only class that talks to the sound engine.
 class _SoundMusic {
 public:
@@ -41,6 +46,25 @@ public:
     void setMuted(bool muted);
     bool isMuted() const { return muted; }
 
+    // 0 to kVolumeLevels, heard at once; a level outside is taken as the nearest. Sound off
+    // keeps both.
+    void setMusicVolume(int level);
+    int musicVolume() const { return musicLevel; }
+    void setEffectsVolume(int level);
+    int effectsVolume() const { return effectsLevel; }
+    // A short effect to hear the effects volume by; a new one cuts off the one before.
+    void playEffectsSample();
+    // The music plays while the player sets its volume (on the title it is otherwise silent);
+    // the end puts it back where and as it was: paused, or held by the game's pause.
+    void startMusicPreview();
+    void endMusicPreview();
+
 private:
     bool muted = false;
+    int musicLevel = kVolumeLevels;
+    int effectsLevel = kVolumeLevels;
+    SoundHandle* sampleSound = nullptr;
+    bool previewing = false;
+    bool previewWasPaused = false;
+    double previewFrom = 0;
 };

@@ -18,9 +18,10 @@ const std::vector<ActionInfo> kTable = {
     {Action::Fish, "fish", "Hold out a fish", {{ALLEGRO_KEY_SPACE}}},
     {Action::Pause, "pause", "Pause", {{ALLEGRO_KEY_P}, {ALLEGRO_KEY_PAUSE}}},
     {Action::Back, "back", "Back to the title", {{ALLEGRO_KEY_ESCAPE}}},
-    {Action::Fullscreen, "fullscreen", "Fullscreen",
+    {Action::Fullscreen, "fullscreen", "Fullscreen on and off",
      {{ALLEGRO_KEY_F11}, {ALLEGRO_KEY_ENTER, true}, {ALLEGRO_KEY_PAD_ENTER, true}}},
     {Action::Mute, "mute", "Sound on and off", {{ALLEGRO_KEY_M}}},
+    {Action::Options, "options", "Options (paused)", {{ALLEGRO_KEY_O}}},
     {Action::Help, "help", "How to play", {{ALLEGRO_KEY_H}, {ALLEGRO_KEY_F1}}},
 };
 

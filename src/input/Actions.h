@@ -32,7 +32,7 @@
 // The window system's names need the keyboard driver (al_install_keyboard); Allegro's own
 // names do not, so --help and the settings read the same with or without a window.
 
-enum class Action { WalkLeft, WalkRight, WalkUp, WalkDown, Fish, Pause, Back, Fullscreen, Mute, Help, Count };
+enum class Action { WalkLeft, WalkRight, WalkUp, WalkDown, Fish, Pause, Back, Fullscreen, Mute, Options, Help, Count };
 constexpr int ACTION_COUNT = static_cast<int>(Action::Count);
 
 // A key, maybe pressed with Alt (either Alt key) held.

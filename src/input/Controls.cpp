@@ -8,10 +8,15 @@ namespace {
 
 PlayerInput input;
 
+// The source every key event made from a pad names, so that a pad's press can be told from a
+// key's where only a keyboard will do. Never a real source: nothing is sent through it.
+ALLEGRO_EVENT_SOURCE padKeySource{};
+
 ALLEGRO_EVENT keyEventOf(const KeyChange& change, double timestamp)
 {
     ALLEGRO_EVENT event{};
     event.type = change.down ? ALLEGRO_EVENT_KEY_DOWN : ALLEGRO_EVENT_KEY_UP;
+    event.any.source = &padKeySource;
     event.keyboard.keycode = change.keycode;
     event.keyboard.timestamp = timestamp;
     return event;
@@ -107,6 +112,12 @@ std::vector<ALLEGRO_EVENT> controlKeys(const ALLEGRO_EVENT& event)
     std::vector<ALLEGRO_EVENT> keys;
     for (const KeyChange& change : changes) keys.push_back(keyEventOf(change, pad.timestamp));
     return keys;
+}
+
+bool isPadKey(const ALLEGRO_EVENT& event)
+{
+    return (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP) &&
+           event.any.source == &padKeySource;
 }
 
 void releaseControls() { input.forgetAll(); }

@@ -23,6 +23,9 @@ bool isControlEvent(const ALLEGRO_EVENT& event);
 // plugged in or out is taken in here too; one pulled out lets go of what it held.
 std::vector<ALLEGRO_EVENT> controlKeys(const ALLEGRO_EVENT& event);
 
+// True for a key event that a pad made (controlKeys), false for a keyboard's.
+bool isPadKey(const ALLEGRO_EVENT& event);
+
 // Forgets every held key and pad direction (the window lost focus).
 void releaseControls();
 

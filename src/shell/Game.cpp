@@ -19,6 +19,7 @@
 #include "shell/Globals.h"
 #include "shell/HowToPlay.h"
 #include "shell/Hud.h"
+#include "shell/OptionsScreen.h"
 #include "shell/Screen.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
@@ -98,6 +99,7 @@ void startUp(const CommandLine& options)
         al_get_display_option(gSystem->display, ALLEGRO_SAMPLE_BUFFERS) == 0;
     gSoundMusic = new _SoundMusic();
     applySoundSetting();
+    closeOptionsScreen();
 
     gWindowDC = presentSurfaceFor(gSystem->display);
     gSystem->redraw = false;
@@ -160,7 +162,14 @@ void drawFrame(void (*partDone)(const char* part))
 
 void composeFrame(void (*partDone)(const char* part))
 {
-    drawFrame(partDone);
+    if (optionsScreenOpen()) {
+        presentDrawNowhere();
+        gSystem->targetWindowPicture();
+        drawOptionsScreen();
+        gSystem->showWindowPicture();
+    } else {
+        drawFrame(partDone);
+    }
     presentFrame(gWindowDC);
     if (partDone) partDone("present");
     gSystem->redraw = false;
@@ -192,6 +201,18 @@ void keyToSanta(const ALLEGRO_EVENT& event)
 
 void handleOneEvent(const ALLEGRO_EVENT& event)
 {
+    // Opened from the pause screen, the Options screen takes every event but the close button
+    // until it closes; the keys wait for play as they do while paused.
+    if (optionsScreenOpen() && event.type != ALLEGRO_EVENT_DISPLAY_CLOSE) {
+        if (event.type == ALLEGRO_EVENT_KEY_DOWN || event.type == ALLEGRO_EVENT_KEY_UP)
+            keyToSanta(event);
+        if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT) {
+            pausedKeys.lostFocus();
+            releaseControls();
+        }
+        if (optionsScreenHandleEvent(event)) pausedFrameShown = false;
+        return;
+    }
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
         keyToSanta(event);
@@ -211,6 +232,7 @@ void handleOneEvent(const ALLEGRO_EVENT& event)
             leaveForStartScreen();
         }
         if (isActionKey(Action::Pause, event)) togglePause();
+        else if (gSystem->paused && isActionKey(Action::Options, event)) openOptionsScreen(true);
         break;
     case ALLEGRO_EVENT_KEY_UP: keyToSanta(event); break;
     case ALLEGRO_EVENT_TIMER:

@@ -36,5 +36,5 @@ extern _SoundMusic* gSoundMusic;
 extern PresentSurface* gWindowDC;
 extern int gameState;
 // The start screen's selection.
-enum MenuChoice { MENU_PLAY = 1, MENU_EXIT = 2 };
+enum MenuChoice { MENU_PLAY = 1, MENU_OPTIONS = 2, MENU_EXIT = 3 };
 extern int menuChoice;

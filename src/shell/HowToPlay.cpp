@@ -13,17 +13,17 @@ namespace {
 bool showing = false;
 
 // Over the snow (or the game) the card darkens what is behind it, so every line reads.
-constexpr float CARD_DIM = 0.75f;
+constexpr float CARD_DIM = 0.85f;
 constexpr float TITLE_Y = 36;
 constexpr float TEXT_LEFT = 110;
-constexpr float TEXT_TOP = 110;
-constexpr float TEXT_LINE = 34;
-constexpr float KEYS_HEADING_Y = 362;
-constexpr float KEYS_TOP = 408;
-constexpr float KEYS_LINE = 32;
+constexpr float TEXT_TOP = 100;
+constexpr float TEXT_LINE = 32;
+constexpr float KEYS_HEADING_Y = 336;
+constexpr float KEYS_TOP = 378;
+constexpr float KEYS_LINE = 30;
 // The keys' names end just left of the middle, what they do begins just right of it.
 constexpr float KEY_GAP = 20;
-constexpr float CLOSE_Y = 660;
+constexpr float CLOSE_Y = 668;
 
 const ALLEGRO_COLOR kWhite = {1, 1, 1, 1};
 const ALLEGRO_COLOR kKeyColour = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
@@ -48,7 +48,7 @@ const KeyRow kKeyRows[] = {
     {Action::WalkLeft, "walk"},       {Action::Fish, "hold out a fish"},
     {Action::Pause, "pause"},         {Action::Back, "back to the title"},
     {Action::Fullscreen, "full screen"}, {Action::Mute, "sound on and off"},
-    {Action::Help, "this card"},
+    {Action::Options, "options (paused)"}, {Action::Help, "this card"},
 };
 
 }  // namespace

@@ -44,9 +44,10 @@ constexpr float kPausedDim = 0.6f;
 constexpr float kPausedKeysY = WINDOW_HEIGHT - 60;
 constexpr float kPausedY = kPausedKeysY - 52;
 const std::vector<KeyLineEntry> kPausedKeys = {{Action::Pause, "play on"},
-                                                {Action::Back, "back to the title"},
+                                                {Action::Back, "title"},
                                                 {Action::WalkLeft, "walk"},
                                                 {Action::Fish, "fish"},
+                                                {Action::Options, "options"},
                                                 {Action::Help, "how to play"}};
 
 bool alarmShowing()

@@ -27,6 +27,7 @@ struct ScreenState {
     bool pending = false;  // a write is due
     double changedAt = 0;
     bool writeFailed = false;  // said once in the log, not on every change
+    bool windowKeysHeld = false;
     std::vector<std::string> readProblems;
 };
 ScreenState state;
@@ -120,7 +121,28 @@ void reportSettings()
 
 void applySoundSetting()
 {
+    gSoundMusic->setMusicVolume(state.saved.musicVolume);
+    gSoundMusic->setEffectsVolume(state.saved.effectsVolume);
     if (!state.saved.sound) gSoundMusic->setMuted(true);
+}
+
+void switchFullscreen()
+{
+    toggleFullscreen();
+}
+
+void saveSoundVolumes()
+{
+    // Only the volume that moved gets a line: one never changed follows the game's own level.
+    if (gSoundMusic->musicVolume() != state.saved.musicVolume)
+        saveSetting(SETTINGS_SOUND, "music_volume", settingText(gSoundMusic->musicVolume()));
+    if (gSoundMusic->effectsVolume() != state.saved.effectsVolume)
+        saveSetting(SETTINGS_SOUND, "effects_volume", settingText(gSoundMusic->effectsVolume()));
+}
+
+void holdWindowKeys(bool held)
+{
+    state.windowKeysHeld = held;
 }
 
 bool handleWindowEvent(const ALLEGRO_EVENT& event)
@@ -129,6 +151,7 @@ bool handleWindowEvent(const ALLEGRO_EVENT& event)
     trackModifiers(event);
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
+        if (state.windowKeysHeld) return false;
         if (isActionKey(Action::Fullscreen, event)) {
             toggleFullscreen();
             return true;

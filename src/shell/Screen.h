@@ -16,8 +16,16 @@ void prepareScreen(const CommandLine& options);
 // What was wrong with the settings file, if anything: one line of the log, written once the
 // log has begun with the start-up's own lines.
 void reportSettings();
-// Once the sound exists: on or off as remembered.
+// Once the sound exists: on or off, and the volumes, as remembered.
 void applySoundSetting();
+
+// The Options screen's changes, each written at once: fullscreen switched, the volumes as the
+// sound object has them (the keys: saveKeyBindings below).
+void switchFullscreen();
+void saveSoundVolumes();
+// While a key to bind is awaited, the window's keys (fullscreen, sound) are not taken here but
+// passed on like any other key.
+void holdWindowKeys(bool held);
 
 // F11 and Alt+Enter switch fullscreen, M switches all sound off and on, a resized window is
 // acknowledged and the picture fitted to it. True when the event was one of these and is done

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundMusic.h"
+
 // What the game remembers between runs, in Allegro's configuration-file format:
 //
 //   [display]
@@ -23,8 +25,8 @@ struct Settings {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool sound = true;
-    int musicVolume = 10;
-    int effectsVolume = 10;
+    int musicVolume = kVolumeLevels;
+    int effectsVolume = kVolumeLevels;
     // The [keys] section as written, key by key: its values are checked by the keys' own code.
     std::map<std::string, std::string> keys;
 
@@ -36,7 +38,7 @@ constexpr const char* SETTINGS_DISPLAY = "display";
 constexpr const char* SETTINGS_SOUND = "sound";
 constexpr const char* SETTINGS_KEYS = "keys";
 constexpr int MIN_VOLUME = 0;
-constexpr int MAX_VOLUME = 10;
+constexpr int MAX_VOLUME = kVolumeLevels;
 
 // How a value is written in the file.
 std::string settingText(bool value);

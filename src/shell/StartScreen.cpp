@@ -1,5 +1,8 @@
 #include "shell/StartScreen.h"
 
+#include <algorithm>
+#include <string>
+
 #include "audio/SoundMusic.h"
 #include "core/Window.h"
 #include "effects/SnowflakeSystem.h"
@@ -10,6 +13,7 @@
 #include "shell/EventPump.h"
 #include "shell/Globals.h"
 #include "shell/HowToPlay.h"
+#include "shell/OptionsScreen.h"
 #include "shell/System.h"
 
 namespace {
@@ -42,26 +46,45 @@ void tick()
     gSystem->redraw = true;
 }
 
-// The two menu lines, centred; the chosen one (a MenuChoice, or 0 for none) is marked.
+// The menu's lines, centred one under another; the chosen one (a MenuChoice, or 0 for none)
+// is marked.
+constexpr float MENU_TOP_Y = 380;
+constexpr float MENU_LINE_HEIGHT = 50;
+struct MenuLine {
+    int choice;
+    const char* text;
+};
+const MenuLine kMenu[] = {{MENU_PLAY, "Play"}, {MENU_OPTIONS, "Options"}, {MENU_EXIT, "Exit"}};
+
 void drawMenu(int chosen)
 {
-    const float centre = WINDOW_CENTRE_X;
-    const bool play = chosen == MENU_PLAY;
-    const bool exit = chosen == MENU_EXIT;
-    gSystem->drawShadowText(gSystem->fontMain, play ? kHighlight : kWhite, centre, 380,
-                            TEXT_CENTRED, play ? ">Play<" : "Play");
-    gSystem->drawShadowText(gSystem->fontMain, exit ? kHighlight : kWhite, centre, 430,
-                            TEXT_CENTRED, exit ? ">Exit<" : "Exit");
+    float y = MENU_TOP_Y;
+    for (const MenuLine& line : kMenu) {
+        const bool marked = line.choice == chosen;
+        const std::string text = marked ? ">" + std::string(line.text) + "<" : line.text;
+        gSystem->drawShadowText(gSystem->fontMain, marked ? kHighlight : kWhite, WINDOW_CENTRE_X, y,
+                                TEXT_CENTRED, text.c_str());
+        y += MENU_LINE_HEIGHT;
+    }
 }
 
 bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
 {
     switch (event.type) {
-    case ALLEGRO_EVENT_TIMER: tick(); return false;
     case ALLEGRO_EVENT_DISPLAY_CLOSE:
         gSystem->running = false;
         *result = -1;
         return true;
+    default: break;
+    }
+    // Open over the title, the Options screen takes the events until it closes.
+    if (optionsScreenOpen()) {
+        if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT) releaseControls();
+        optionsScreenHandleEvent(event);
+        return false;
+    }
+    switch (event.type) {
+    case ALLEGRO_EVENT_TIMER: tick(); return false;
     case ALLEGRO_EVENT_KEY_DOWN:
         if (howToPlayHandleKey(event)) return false;
         if (isActionKey(Action::Help, event)) {
@@ -69,8 +92,8 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
             return false;
         }
         switch (menuKeyOf(event)) {
-        case MenuKey::Up: menuChoice = MENU_PLAY; return false;
-        case MenuKey::Down: menuChoice = MENU_EXIT; return false;
+        case MenuKey::Up: menuChoice = std::max(menuChoice - 1, static_cast<int>(MENU_PLAY)); return false;
+        case MenuKey::Down: menuChoice = std::min(menuChoice + 1, static_cast<int>(MENU_EXIT)); return false;
         case MenuKey::Confirm:
             if (menuChoice == MENU_PLAY) {
                 gameState = STATE_PLAYING;
@@ -83,6 +106,10 @@ bool handleOneEvent(const ALLEGRO_EVENT& event, int* result)
                 gSoundMusic->resumeMusic();
                 *result = 0;
                 return true;
+            }
+            if (menuChoice == MENU_OPTIONS) {
+                openOptionsScreen(false);
+                return false;
             }
             if (menuChoice == MENU_EXIT) {
                 gSystem->running = false;
@@ -109,6 +136,10 @@ bool startScreenHandleEvent(const ALLEGRO_EVENT& event, int* result)
 
 void drawStartScreen()
 {
+    if (optionsScreenOpen()) {
+        drawOptionsScreen();
+        return;
+    }
     al_clear_to_color(gSystem->shadowColor);
     gSnowflakeSystem->draw();
     if (howToPlayShowing()) {
@@ -124,7 +155,7 @@ void drawStartScreen()
     if (fadingIn) {
         drawMenu(0);
         gSystem->drawFade();
-    } else if (menu && (menuChoice == MENU_PLAY || menuChoice == MENU_EXIT)) {
+    } else if (menu && menuChoice >= MENU_PLAY && menuChoice <= MENU_EXIT) {
         drawMenu(menuChoice);
     }
 }

@@ -65,15 +65,17 @@ TEST(Heard, SilenceUntilAnEffectIsPlayedThenSound)
     EXPECT_GT(wav.peak(onset, onset + 1.0), 0.1f);
 }
 
-// What is heard is the engine volume times the sound's own volume: halving either halves the
-// level of the same effect.
-TEST(Heard, EngineAndSoundVolumesMultiply)
+// What is heard is the engine volume times the group's volume times the sound's own: halving
+// any one halves the level of the same effect.
+TEST(Heard, EngineGroupAndSoundVolumesMultiply)
 {
     struct Segment {
         float engineVolume;
+        float groupVolume;
         float soundVolume;
     };
-    const Segment segments[] = {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.25f, 1.0f}, {0.25f, 0.5f}};
+    const Segment segments[] = {
+        {0.5f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f}, {0.25f, 1.0f, 1.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.5f}};
     const double spacing = 2.0;  // success.mp3 lasts 1.5 s
     if (childRole() == "volumes") {
         startAudioLibrary();
@@ -83,6 +85,7 @@ TEST(Heard, EngineAndSoundVolumesMultiply)
         for (const Segment& s : segments) {
             sleepSeconds(0.3);
             engine->setSoundVolume(s.engineVolume);
+            engine->setGroupVolume(SoundGroup::Effects, s.groupVolume);
             SoundHandle* sound = engine->play2D(runAudio("success.mp3").c_str(), false, true, true);
             ASSERT_NE(sound, nullptr);
             sound->setVolume(s.soundVolume);
@@ -95,16 +98,105 @@ TEST(Heard, EngineAndSoundVolumesMultiply)
     }
     TempWorkFolder dir("audio", kRunAudio);
     Wav wav;
-    captureInChild("Heard.EngineAndSoundVolumesMultiply", "volumes", &wav);
+    captureInChild("Heard.EngineGroupAndSoundVolumesMultiply", "volumes", &wav);
     const float loudest = wav.peak(0.0, spacing);
     ASSERT_GT(loudest, 0.05f);
+    auto share = [](const Segment& s) { return s.engineVolume * s.groupVolume * s.soundVolume; };
     for (size_t i = 1; i < std::size(segments); ++i) {
         SCOPED_TRACE(i);
-        const float expected = segments[i].engineVolume * segments[i].soundVolume /
-                               (segments[0].engineVolume * segments[0].soundVolume);
+        const float expected = share(segments[i]) / share(segments[0]);
         const float heard = wav.peak(spacing * i, spacing * (i + 1)) / loudest;
         EXPECT_NEAR(heard, expected, 0.1f * expected);
     }
+}
+
+// The player's volumes as heard: the music (from its start each time) and then an effect, each
+// at 10, 5 and 0. The lower level is heard at its share of the top one, and 0 is silence.
+TEST(Heard, TheMusicAndTheEffectsAtTheirVolumes)
+{
+    const int levels[] = {kVolumeLevels, 5, 0};
+    const double spacing = 2.0, lead = 0.3, musicFor = 1.4;
+    if (childRole() == "levels") {
+        startAudioLibrary();
+        _SoundMusic sound;
+        ASSERT_NE(sound.music, nullptr);
+        sound.engine->finishPreload();
+        for (int level : levels) {
+            sleepSeconds(lead);
+            sound.setMusicVolume(level);
+            sound.rewindMusic();
+            sound.resumeMusic();
+            sleepSeconds(musicFor);
+            sound.pauseMusic();
+            sleepSeconds(spacing - lead - musicFor);
+        }
+        for (int level : levels) {
+            sleepSeconds(lead);
+            sound.setEffectsVolume(level);
+            sound.playSuccess();
+            sleepSeconds(spacing - lead);
+        }
+        return;
+    }
+    TempWorkFolder dir("audio", kRunAudio);
+    Wav wav;
+    captureInChild("Heard.TheMusicAndTheEffectsAtTheirVolumes", "levels", &wav);
+    // The output starts a little late: the slices are taken from where the first sound began.
+    const double start = wav.onset(0.0f) - lead;
+    ASSERT_GE(start, -lead);
+    ASSERT_GE(wav.seconds(), start + spacing * 2 * std::size(levels) - 0.5);
+    const char* const groups[] = {"music", "effect"};
+    for (size_t group = 0; group < std::size(groups); ++group) {
+        auto heardAt = [&](size_t i) {
+            const double from = start + spacing * (group * std::size(levels) + i);
+            return wav.peak(from, from + spacing);
+        };
+        const float top = heardAt(0);
+        ASSERT_GT(top, 0.02f) << "no " << groups[group] << " heard at the top level";
+        for (size_t i = 1; i < std::size(levels); ++i) {
+            SCOPED_TRACE(std::string(groups[group]) + " at " + std::to_string(levels[i]));
+            const float expected = volumeGain(levels[i]);
+            if (expected == 0.0f) EXPECT_EQ(heardAt(i), 0.0f);
+            else EXPECT_NEAR(heardAt(i) / top, expected, 0.1f * expected);
+        }
+    }
+}
+
+// Sound off over lowered volumes and on again: the effect comes back at the lowered level, not
+// at the top one, and nothing is heard while sound is off.
+TEST(Heard, SoundOffAndOnKeepsALoweredVolume)
+{
+    const int lowered = 4;
+    const double spacing = 2.0, lead = 0.3;
+    if (childRole() == "mute-lowered") {
+        startAudioLibrary();
+        _SoundMusic sound;
+        ASSERT_NE(sound.engine, nullptr);
+        sound.engine->finishPreload();
+        // The top level, for reference; then lowered, off, on again.
+        for (int step = 0; step < 4; ++step) {
+            sleepSeconds(lead);
+            if (step == 1) sound.setEffectsVolume(lowered);
+            if (step == 2) sound.setMuted(true);
+            if (step == 3) sound.setMuted(false);
+            sound.playSuccess();
+            sleepSeconds(spacing - lead);
+        }
+        EXPECT_EQ(sound.effectsVolume(), lowered);
+        return;
+    }
+    TempWorkFolder dir("audio", kRunAudio);
+    Wav wav;
+    captureInChild("Heard.SoundOffAndOnKeepsALoweredVolume", "mute-lowered", &wav);
+    const double start = wav.onset(0.0f) - lead;
+    ASSERT_GE(wav.seconds(), start + 4 * spacing - 0.5);
+    auto heardAt = [&](int step) { return wav.peak(start + spacing * step, start + spacing * (step + 1)); };
+    const float top = heardAt(0);
+    ASSERT_GT(top, 0.05f);
+    EXPECT_NEAR(heardAt(1) / top, volumeGain(lowered), 0.1f * volumeGain(lowered));
+    EXPECT_EQ(heardAt(2), 0.0f) << "heard while sound was off";
+    EXPECT_NEAR(heardAt(3) / top, volumeGain(lowered), 0.1f * volumeGain(lowered))
+        << "sound on again did not keep the lowered volume";
 }
 
 namespace {

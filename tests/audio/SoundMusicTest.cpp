@@ -1,6 +1,7 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ const std::vector<Operation>& everyOperation()
         {"resumeSounds", [](_SoundMusic& s) { s.resumeSounds(); }},
         {"stopEffects", [](_SoundMusic& s) { s.stopEffects(); }},
         {"stopPeng", [](_SoundMusic& s) { s.stopPeng(); }},
+        {"setMusicVolume", [](_SoundMusic& s) { s.setMusicVolume(3); }},
+        {"setEffectsVolume", [](_SoundMusic& s) { s.setEffectsVolume(7); }},
+        {"playEffectsSample", [](_SoundMusic& s) { s.playEffectsSample(); }},
     };
     return ops;
 }
@@ -91,6 +95,48 @@ TEST_F(SoundMusic, StartsWithTheEngineAtHalfAndTheMusicPausedAtHalf)
     EXPECT_EQ(sound->pengSound, nullptr);
     sleepSeconds(0.3);
     EXPECT_EQ(sound->music->playPosition(), 0.0) << "the start screen must be silent";
+}
+
+// 0 is silence, the top level the game's own, and every step between a change a player hears:
+// at least 2 dB, never so much that the next level down jumps to near silence.
+TEST(VolumeLevels, RunFromSilenceToTheGamesLevelInAudibleSteps)
+{
+    EXPECT_EQ(volumeGain(0), 0.0f);
+    EXPECT_FLOAT_EQ(volumeGain(kVolumeLevels), 1.0f);
+    for (int level = 2; level <= kVolumeLevels; ++level) {
+        SCOPED_TRACE(level);
+        const float stepDb = 20.0f * std::log10(volumeGain(level) / volumeGain(level - 1));
+        EXPECT_GE(stepDb, 2.0f);
+        EXPECT_LE(stepDb, 6.0f);
+    }
+    EXPECT_GT(volumeGain(1), 0.0f) << "the lowest level above 0 must still be heard";
+}
+
+// Each volume reaches its own group only; a level out of range is taken as the nearest; sound
+// off and on again keeps both, on the engine too.
+TEST_F(SoundMusic, VolumesGoToTheirOwnGroupAndSurviveSoundOff)
+{
+    SoundEngine* engine = sound->engine;
+    ASSERT_NE(engine, nullptr);
+    struct Case {
+        int music, effects;
+        int heardMusic, heardEffects;
+    };
+    const Case cases[] = {{10, 10, 10, 10}, {5, 10, 5, 10}, {10, 0, 10, 0},
+                          {-3, 14, 0, kVolumeLevels}, {4, 7, 4, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.music) + "/" + std::to_string(c.effects));
+        sound->setMusicVolume(c.music);
+        sound->setEffectsVolume(c.effects);
+        for (bool muted : {true, false}) {
+            sound->setMuted(muted);
+            EXPECT_EQ(sound->musicVolume(), c.heardMusic);
+            EXPECT_EQ(sound->effectsVolume(), c.heardEffects);
+            EXPECT_FLOAT_EQ(engine->groupVolume(SoundGroup::Music), volumeGain(c.heardMusic));
+            EXPECT_FLOAT_EQ(engine->groupVolume(SoundGroup::Effects), volumeGain(c.heardEffects));
+            EXPECT_FLOAT_EQ(engine->soundVolume(), 0.5f);
+        }
+    }
 }
 
 // A game's worth of music calls: play, an alarm, resume where it stopped, victory, play again

@@ -120,8 +120,10 @@ public:
         if (!chance(0.02)) return;
         int key = ALLEGRO_KEY_SPACE;
         if (chance(0.4)) key = chance(0.5) ? ALLEGRO_KEY_UP : ALLEGRO_KEY_DOWN;
-        else if (wantsExit_ && menuChoice != 2) key = ALLEGRO_KEY_DOWN;
-        else if (!wantsExit_ && menuChoice != 1) key = ALLEGRO_KEY_UP;
+        else if (wantsExit_ && menuChoice != MENU_EXIT) key = ALLEGRO_KEY_DOWN;
+        else if (!wantsExit_ && menuChoice != MENU_PLAY) key = ALLEGRO_KEY_UP;
+        // The Options screen is a test of its own; the soak plays and leaves.
+        if (key == ALLEGRO_KEY_SPACE && menuChoice == MENU_OPTIONS) key = ALLEGRO_KEY_UP;
         *done = startScreenHandleEvent(keyEvent(ALLEGRO_EVENT_KEY_DOWN, key), result);
     }
 

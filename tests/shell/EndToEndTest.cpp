@@ -105,16 +105,25 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
 
     const PictureFile title = screenshot(game, "session_title");
     ASSERT_TRUE(title.loaded());
-    EXPECT_GT(pixelsOf(title, 540, 375, 740, 420, 255, 250, 100), 40) << "Play is not highlighted";
-    EXPECT_EQ(pixelsOf(title, 540, 425, 740, 470, 255, 250, 100), 0);
+    // The menu's lines, Play, Options and Exit, one under another: the chosen one in yellow.
+    const int lineTops[] = {375, 425, 475};
+    const char* const lineNames[] = {"Play", "Options", "Exit"};
+    auto expectChosen = [&](const PictureFile& picture, int chosen) {
+        for (int i = 0; i < 3; ++i) {
+            const int yellow = pixelsOf(picture, 540, lineTops[i], 740, lineTops[i] + 45, 255, 250, 100);
+            if (i == chosen) EXPECT_GT(yellow, 40) << lineNames[i] << " is not highlighted";
+            else EXPECT_EQ(yellow, 0) << lineNames[i] << " is highlighted too";
+        }
+    };
+    expectChosen(title, 0);
     EXPECT_GT(meanLuminance(title, 133, 175, 1147, 319), 20) << "no title picture";
 
     game.key("Down");
+    game.key("Down");
     sleepSeconds(0.4);
-    const PictureFile exitChosen = screenshot(game, "session_menu_exit");
-    EXPECT_EQ(pixelsOf(exitChosen, 540, 375, 740, 420, 255, 250, 100), 0);
-    EXPECT_GT(pixelsOf(exitChosen, 540, 425, 740, 470, 255, 250, 100), 40) << "Exit is not highlighted";
+    expectChosen(screenshot(game, "session_menu_exit"), 2);
 
+    game.key("Up");
     game.key("Up");
     sleepSeconds(0.2);
     game.key("space");
@@ -136,6 +145,7 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
     sleepSeconds(4.5);
     const PictureFile back = screenshot(game, "session_back_to_title");
     EXPECT_GT(pixelsOf(back, 540, 375, 740, 420, 255, 250, 100), 40) << "not back on the title";
+    game.key("Down");
     game.key("Down");
     sleepSeconds(0.3);
     game.key("space");

@@ -404,7 +404,7 @@ TEST_F(PadGameTest, StartScreenChoosesWithThePad)
     menuChoice = MENU_PLAY;
     int result = 99;
     EXPECT_FALSE(startScreenHandleEvent(axisEvent(kDpadStick, 1, 1), &result));
-    EXPECT_EQ(menuChoice, MENU_EXIT);
+    EXPECT_EQ(menuChoice, MENU_OPTIONS);
     EXPECT_FALSE(startScreenHandleEvent(axisEvent(kDpadStick, 1, 0), &result));
     EXPECT_FALSE(startScreenHandleEvent(axisEvent(0, 1, -0.8f), &result));
     EXPECT_EQ(menuChoice, MENU_PLAY);
@@ -416,7 +416,10 @@ TEST_F(PadGameTest, StartScreenChoosesWithThePad)
 
     gameState = STATE_START_SCREEN;
     startScreenHandleEvent(buttonEvent(0, false), &result);
-    startScreenHandleEvent(axisEvent(0, 1, 0.9f), &result);
+    for (int i = 0; i < 2; ++i) {  // past Options to Exit
+        startScreenHandleEvent(axisEvent(0, 1, 0.9f), &result);
+        startScreenHandleEvent(axisEvent(0, 1, 0), &result);
+    }
     EXPECT_TRUE(startScreenHandleEvent(buttonEvent(0, true), &result));  // Exit
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(gSystem->running);

@@ -86,16 +86,27 @@ TEST_F(StartScreenTest, FadesInOverTwoHundredTicksThenShowsTheMenu)
 
 TEST_F(StartScreenTest, ArrowsChooseAndTheHighlightFollowsOnceTheFadeIsOver)
 {
+    // The lines of Play, Options and Exit; Down stops at Exit, Up at Play.
+    const int lines[] = {380, 430, 480};
+    auto onlyLineMarked = [&](int marked) {
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(lines[i]);
+            if (i + 1 == marked) EXPECT_GT(highlightPixelsAround(lines[i]), 50);
+            else EXPECT_EQ(highlightPixelsAround(lines[i]), 0);
+        }
+    };
     send(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_DOWN);
-    EXPECT_EQ(menuChoice, 2);
-    EXPECT_EQ(highlightPixelsAround(380) + highlightPixelsAround(430), 0);  // fading in
+    EXPECT_EQ(menuChoice, MENU_OPTIONS);
+    onlyLineMarked(0);  // fading in
     timerTicks(201);
-    EXPECT_EQ(highlightPixelsAround(380), 0);
-    EXPECT_GT(highlightPixelsAround(430), 50);
-    send(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_UP);
-    EXPECT_EQ(menuChoice, 1);
-    EXPECT_GT(highlightPixelsAround(380), 50);
-    EXPECT_EQ(highlightPixelsAround(430), 0);
+    onlyLineMarked(MENU_OPTIONS);
+    send(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_DOWN);
+    send(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_DOWN);
+    EXPECT_EQ(menuChoice, MENU_EXIT);
+    onlyLineMarked(MENU_EXIT);
+    for (int i = 0; i < 3; ++i) send(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_UP);
+    EXPECT_EQ(menuChoice, MENU_PLAY);
+    onlyLineMarked(MENU_PLAY);
 }
 
 TEST_F(StartScreenTest, PlayStartsAFreshGameEvenDuringTheFadeIn)
@@ -157,6 +168,8 @@ TEST_F(StartScreenTest, TheKeysLineHidesNoneOfTheTitle)
     gSystem->drawShadowText(gSystem->fontMain, al_map_rgb(255, 250, 100), 640, 380,
                             ALLEGRO_ALIGN_CENTRE, ">Play<");
     gSystem->drawShadowText(gSystem->fontMain, al_map_rgb(255, 255, 255), 640, 430,
+                            ALLEGRO_ALIGN_CENTRE, "Options");
+    gSystem->drawShadowText(gSystem->fontMain, al_map_rgb(255, 255, 255), 640, 480,
                             ALLEGRO_ALIGN_CENTRE, "Exit");
     ALLEGRO_LOCKED_REGION* a = al_lock_bitmap(with, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
     ALLEGRO_LOCKED_REGION* b = al_lock_bitmap(back, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
@@ -167,7 +180,7 @@ TEST_F(StartScreenTest, TheKeysLineHidesNoneOfTheTitle)
             const uint32_t pb = *reinterpret_cast<const uint32_t*>(static_cast<const char*>(b->data) + y * b->pitch + x * 4);
             if (pa == pb) continue;
             ++changed;
-            if (y < 470) ++changedAboveMenuEnd;
+            if (y < 520) ++changedAboveMenuEnd;
         }
     al_unlock_bitmap(back);
     al_unlock_bitmap(with);
@@ -179,7 +192,7 @@ TEST_F(StartScreenTest, TheKeysLineHidesNoneOfTheTitle)
 
 TEST_F(StartScreenTest, ExitAndTheCloseButtonEndTheProgram)
 {
-    menuChoice = 2;
+    menuChoice = MENU_EXIT;
     EXPECT_TRUE(send(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_SPACE));
     EXPECT_EQ(result_, -1);
     EXPECT_FALSE(gSystem->running);
