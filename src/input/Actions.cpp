@@ -347,3 +347,10 @@ BindingLines bindingLines(const Bindings& b)
             lines[info.name] = keysText(b[indexOf(info.action)]);
     return lines;
 }
+
+std::string menuKeysText()
+{
+    std::vector<KeyChord> keys;
+    for (const FixedMenuKey& key : kFixedMenuKeys) keys.push_back({key.keycode, false});
+    return keysText(keys);
+}

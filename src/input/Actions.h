@@ -78,6 +78,8 @@ void forgetModifiers();
 bool isActionKey(Action action, const ALLEGRO_EVENT& event);
 
 enum class MenuKey { None, Up, Down, Left, Right, Confirm, Back };
+// The keys every menu takes, whatever the player bound: "UP, DOWN, ..., ESCAPE".
+std::string menuKeysText();
 // What a key down means to a menu; None for anything else (and for key ups).
 MenuKey menuKeyOf(const ALLEGRO_EVENT& event);
 

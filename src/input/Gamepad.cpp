@@ -11,6 +11,8 @@ const Action kControlActions[PadReader::CONTROL_COUNT] = {
     Action::WalkLeft, Action::WalkRight, Action::WalkUp, Action::WalkDown,
     Action::Fish,     Action::Back,      Action::Pause};
 enum Control { LEFT, RIGHT, UP, DOWN, BUTTON_A, BUTTON_BACK, BUTTON_START };
+// The buttons' names for people (the directions are the stick's or the D-pad's).
+const char* const kButtonNames[] = {"A", "Back", "Start"};
 
 constexpr unsigned bitOf(Control control) { return 1u << control; }
 
@@ -160,4 +162,13 @@ PadReader& PlayerInput::reader(const void* pad)
     auto found = pads_.find(pad);
     if (found == pads_.end()) found = pads_.emplace(pad, PadReader()).first;
     return found->second;
+}
+
+std::string padControlsText()
+{
+    std::string text = "left stick or D-pad: walk";
+    for (int control = BUTTON_A; control <= BUTTON_START; ++control)
+        text += std::string("; ") + kButtonNames[control - BUTTON_A] + ": " +
+                actionInfo(kControlActions[control]).label;
+    return text;
 }

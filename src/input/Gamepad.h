@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <allegro5/keycodes.h>
@@ -109,3 +110,6 @@ private:
     std::bitset<ALLEGRO_KEY_MAX> keyboard_;
     std::map<const void*, PadReader> pads_;
 };
+
+// What a pad's controls do, for people: "left stick or D-pad: walk; A: Hold out a fish; ...".
+std::string padControlsText();

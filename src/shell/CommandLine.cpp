@@ -9,6 +9,7 @@
 #include <allegro5/allegro.h>
 
 #include "input/Actions.h"
+#include "input/Gamepad.h"
 #include "shell/Settings.h"
 #include "shell/System.h"
 
@@ -50,14 +51,21 @@ namespace {
 // One line per action: its label, its name in the settings file, the keys it has now.
 std::string keysHelp()
 {
-    constexpr int kLabelWidth = 20, kNameWidth = 12;
+    // Columns as wide as their longest entry, and two spaces apart.
+    size_t labelWidth = 0, nameWidth = 0;
+    for (const ActionInfo& info : actionTable()) {
+        labelWidth = std::max(labelWidth, std::strlen(info.label) + 2);
+        nameWidth = std::max(nameWidth, std::strlen(info.name) + 2);
+    }
     std::string text;
     for (const ActionInfo& info : actionTable()) {
         std::string label = info.label, name = info.name;
-        label.resize(std::max<size_t>(label.size() + 1, kLabelWidth), ' ');
-        name.resize(std::max<size_t>(name.size() + 1, kNameWidth), ' ');
+        label.resize(labelWidth, ' ');
+        name.resize(nameWidth, ' ');
         text += "  " + label + name + keysText(info.action) + "\n";
     }
+    text += "  Menus also take " + menuKeysText() + ".\n";
+    text += "  A gamepad: " + padControlsText() + ".\n";
     return text;
 }
 

@@ -85,6 +85,9 @@ TEST(CommandLine, TheProgramAnswersWithoutAWindow)
         EXPECT_NE(line.find(info.name), std::string::npos) << line;
         EXPECT_NE(line.find(keysText(info.defaults)), std::string::npos) << line;
     }
+    // Besides the actions, the keys every menu takes and a pad's buttons.
+    for (const char* needed : {"ENTER, PAD ENTER, SPACE, ESCAPE", "A: ", "Back: ", "Start: "})
+        EXPECT_NE(help.output.find(needed), std::string::npos) << "--help does not name " << needed;
 
     // The keys the player has, from the settings file; a fault there keeps the default.
     const ShellResult rebound = run("--help 2>/dev/null", Captured::Everything,
