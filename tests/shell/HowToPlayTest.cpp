@@ -194,7 +194,8 @@ TEST_F(HowToPlayTest, TheKeyLinesFollowTheBindings)
     EXPECT_EQ(line("this card"), "F2");
     EXPECT_EQ(line("walk"), walkKeysText());
     EXPECT_NE(line("walk").find("J"), std::string::npos);
-    EXPECT_EQ(howToPlayKeyLines().size(), 7u);
+    // One line for every action, the four walks as one.
+    EXPECT_EQ(howToPlayKeyLines().size(), static_cast<size_t>(ACTION_COUNT - 3));
 
     // And the rebound help key is the one that opens the card.
     startTitle();
