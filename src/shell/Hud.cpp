@@ -40,7 +40,9 @@ constexpr float kMarkClearance = 8;
 
 // The paused frame: the game dimmed, the word and one line of keys low in the window. The
 // camera keeps Santa in the middle and he starts in the upper half; the bottom hides least.
-constexpr float kPausedDim = 0.6f;
+// Dimmed lightly: a player pauses to look, and at night in heavy snow a darker veil hid the
+// shore and the penguins he paused to find.
+constexpr float kPausedDim = 0.45f;
 constexpr float kPausedKeysY = WINDOW_HEIGHT - 60;
 constexpr float kPausedY = kPausedKeysY - 52;
 const std::vector<KeyLineEntry> kPausedKeys = {{Action::Pause, "play on"},

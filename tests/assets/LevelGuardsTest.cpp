@@ -104,8 +104,8 @@ TEST(LevelGuards, ARadarZoneThatMissesItsReachNamesTheCell)
     } cases[] = {
         {"a hole in the inner zone", {{"codes", 34, 65, "."}},
          "cell (34, 65) is 4 cells' walk from the first dolphin's shore but not in its inner radar zone"},
-        {"the inner zone's code where the outer one belongs", {{"codes", 24, 22, "N"}},
-         "cell (24, 22) is 20 cells' walk from the second dolphin's shore but not in its outer radar zone"},
+        {"the inner zone's code where the outer one belongs", {{"codes", 23, 22, "N"}},
+         "cell (23, 22) is 21 cells' walk from the second dolphin's shore but not in its outer radar zone"},
         {"the outer zone's last cell left out", {{"codes", 4, 53, "."}},
          "cell (4, 53) is 36 cells' walk from the first dolphin's shore but not in its outer radar zone"},
         {"a zone cell beyond the reach", {{"codes", 7, 20, "F"}},

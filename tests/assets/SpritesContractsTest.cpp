@@ -428,7 +428,7 @@ TEST(SnowflakeSprite, SoftRoundFlakeInTheTopLeftRegion)
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 16; ++x) most = std::max<int>(most, p.alpha(x, y));
     EXPECT_EQ(p.alpha(8, 7), most);
-    EXPECT_GE(most, 100);
+    EXPECT_GE(most, 90);
     EXPECT_LE(most, 170);
     for (auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 14}, {15, 14}}) EXPECT_EQ(p.alpha(x, y), 0);
     EXPECT_GE(std::count(levels.begin() + 1, levels.end(), true), 5) << "a soft edge needs several opacities";

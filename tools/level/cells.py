@@ -26,7 +26,7 @@ CELL_RED_LIGHT = 106
 # How far each dolphin's radar reaches, in cells of Santa's walk from its feeding cells: the
 # inner zone (radar 0.6) within RADAR_INNER_REACH, the outer one (0.3) within RADAR_OUTER_REACH,
 # so that an explorer meets the outer zone soon and the inner one leads him to the shore.
-RADAR_INNER_REACH = 12
+RADAR_INNER_REACH = 20
 RADAR_OUTER_REACH = 36
 # The level's first cells of each outer zone, which keep it although they lie within the inner
 # reach (row, column).
