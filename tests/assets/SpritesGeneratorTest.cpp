@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "pixels wide", true},
         BrokenSource{"penguin.txt", "\n......", "\n.....Q", "not in the legend", true},
         BrokenSource{"icons.txt", "FUR_SHADE", "FUR_SHADOW", "unknown palette colour", true},
-        BrokenSource{"snowflake.txt", "@150", "@256", "alpha", true},
+        BrokenSource{"snowflake.txt", "@110", "@256", "alpha", true},
         BrokenSource{"dolphin.txt", "\nend\n", "\n", "not closed", false, true},
         BrokenSource{"santa.txt", "frame santa/santa_idle_02", "frame santa/santa_idle_01",
                      "defined twice", true},
