@@ -14,6 +14,7 @@
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "shell/System.h"
+#include "support/PadEvents.h"
 #include "support/GameHarness.h"
 #include "support/GameRunner.h"
 #include "support/PlayScript.h"
@@ -196,30 +197,12 @@ TEST(PlayerInputTest, ForgettingEverythingLetsTheNextPushPressAgain)
 
 // --- the pad in the game ------------------------------------------------------------------
 
-// A pad that is not there: its handle is only ever compared, never handed to Allegro.
-int fakePadStorage[2];
-ALLEGRO_JOYSTICK* const kPad = reinterpret_cast<ALLEGRO_JOYSTICK*>(&fakePadStorage[0]);
+ALLEGRO_JOYSTICK* const kPad = testsupport::fakePad();
 constexpr int kDpadStick = 2;
 
-ALLEGRO_EVENT axisEvent(int stick, int axis, float pos)
-{
-    ALLEGRO_EVENT event{};
-    event.type = ALLEGRO_EVENT_JOYSTICK_AXIS;
-    event.joystick.id = kPad;
-    event.joystick.stick = stick;
-    event.joystick.axis = axis;
-    event.joystick.pos = pos;
-    return event;
-}
+const auto axisEvent = testsupport::padAxisEvent;
+const auto buttonEvent = testsupport::padButtonEvent;
 
-ALLEGRO_EVENT buttonEvent(int button, bool isDown)
-{
-    ALLEGRO_EVENT event{};
-    event.type = isDown ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
-    event.joystick.id = kPad;
-    event.joystick.button = button;
-    return event;
-}
 
 ALLEGRO_EVENT plainEvent(unsigned int type)
 {

@@ -16,6 +16,7 @@
 #include "shell/HowToPlay.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
+#include "support/PadEvents.h"
 #include "support/GameHarness.h"
 
 using testsupport::GameHarness;
@@ -23,18 +24,10 @@ using testsupport::keyEvent;
 
 namespace {
 
-// A pad that is not there: its handle is only compared, never handed to Allegro.
-int fakePadStorage;
-ALLEGRO_JOYSTICK* const kPad = reinterpret_cast<ALLEGRO_JOYSTICK*>(&fakePadStorage);
+ALLEGRO_JOYSTICK* const kPad = testsupport::fakePad();
 
-ALLEGRO_EVENT buttonEvent(int button, bool isDown)
-{
-    ALLEGRO_EVENT event{};
-    event.type = isDown ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
-    event.joystick.id = kPad;
-    event.joystick.button = button;
-    return event;
-}
+const auto buttonEvent = testsupport::padButtonEvent;
+
 
 // How a card is closed: a key pressed and let go, or the pad's Back button.
 struct Closer {

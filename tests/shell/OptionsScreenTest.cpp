@@ -19,35 +19,19 @@
 #include "shell/Settings.h"
 #include "shell/StartScreen.h"
 #include "shell/System.h"
+#include "support/PadEvents.h"
 #include "support/GameHarness.h"
 
 using namespace testsupport;
 
 namespace {
 
-int fakePad;
-ALLEGRO_JOYSTICK* const kPad = reinterpret_cast<ALLEGRO_JOYSTICK*>(&fakePad);
+ALLEGRO_JOYSTICK* const kPad = testsupport::fakePad();
 constexpr int kDpadStick = 2;
 
-ALLEGRO_EVENT axisEvent(int stick, int axis, float pos)
-{
-    ALLEGRO_EVENT event{};
-    event.type = ALLEGRO_EVENT_JOYSTICK_AXIS;
-    event.joystick.id = kPad;
-    event.joystick.stick = stick;
-    event.joystick.axis = axis;
-    event.joystick.pos = pos;
-    return event;
-}
+const auto axisEvent = testsupport::padAxisEvent;
+const auto buttonEvent = testsupport::padButtonEvent;
 
-ALLEGRO_EVENT buttonEvent(int button, bool isDown)
-{
-    ALLEGRO_EVENT event{};
-    event.type = isDown ? ALLEGRO_EVENT_JOYSTICK_BUTTON_DOWN : ALLEGRO_EVENT_JOYSTICK_BUTTON_UP;
-    event.joystick.id = kPad;
-    event.joystick.button = button;
-    return event;
-}
 
 enum class Move { Up, Down, Left, Right, Confirm, Back };
 enum class From { Title, Pause };
