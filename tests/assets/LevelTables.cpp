@@ -9,8 +9,12 @@ namespace leveltest {
 const RGB SNOW{marker::SNOW[0], marker::SNOW[1], marker::SNOW[2]};
 const RGB ICE{marker::ICE[0], marker::ICE[1], marker::ICE[2]};
 
-std::vector<Rect> waterRects(int tile) {
-    for (const WaterRule& rule : WATER_RULES)
+namespace {
+
+// The rectangles of a tile's row in one of the generated tables (water or footprints).
+template <typename Rule, size_t N>
+std::vector<Rect> rectsOf(const Rule (&rules)[N], int tile) {
+    for (const Rule& rule : rules)
         if (rule.tile == tile) {
             std::vector<Rect> rects;
             for (int i = 0; i < rule.count; ++i)
@@ -20,16 +24,11 @@ std::vector<Rect> waterRects(int tile) {
     return {};
 }
 
-std::vector<Rect> footprintRects(int tile) {
-    for (const FootprintRule& rule : FOOTPRINT_RULES)
-        if (rule.tile == tile) {
-            std::vector<Rect> rects;
-            for (int i = 0; i < rule.count; ++i)
-                rects.push_back({rule.rects[i].x1, rule.rects[i].x2, rule.rects[i].y1, rule.rects[i].y2});
-            return rects;
-        }
-    return {};
-}
+}  // namespace
+
+std::vector<Rect> waterRects(int tile) { return rectsOf(WATER_RULES, tile); }
+
+std::vector<Rect> footprintRects(int tile) { return rectsOf(FOOTPRINT_RULES, tile); }
 
 std::vector<int> waterRuleTiles() {
     std::vector<int> all;
