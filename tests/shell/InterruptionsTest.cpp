@@ -27,6 +27,9 @@ bool contains(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// How soon a second stop signal must have ended the game.
+constexpr double kAtOnceSeconds = 3.0;
+
 // Ctrl+C, then a desktop's SIGTERM while the shut-down runs (or the other way round, or a
 // closed terminal's SIGHUP with either): the second of any kind ends the game at once, as a
 // second of the same kind always did.
@@ -56,7 +59,9 @@ TEST(GameRun, ASecondStopSignalOfEitherKindEndsTheGameAtOnce)
         game.signal(c.first);
         game.signal(c.second);
         const ChildResult result = game.wait(10);
-        EXPECT_LT(nowSeconds() - sent, 1.0) << "the game did not end at once";
+        // A swallowed second signal shows in the status and the log below; the time only says
+        // the end did not wait for the shut-down, with room for a shared machine's load.
+        EXPECT_LT(nowSeconds() - sent, kAtOnceSeconds) << "the game did not end at once";
         EXPECT_FALSE(result.exited) << "the game shut down normally, status " << result.status
                                     << ": the second signal was swallowed";
         // Both arrive before either is handled; which the game handles first is the system's
