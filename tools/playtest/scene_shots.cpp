@@ -7,6 +7,7 @@
 //   NAME X Y [KEY TICKS]   Santa's feet put at (X, Y), then KEY (left, right, up, down) held
 //                          for TICKS ticks and let go; the frame is saved as OUTDIR/NAME.png
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,7 +50,10 @@ int main(int argc, char** argv)
     const std::string out = argv[2];
     GameHarness game;
     choosePlay();
+    // No snow: the frames are the same from run to run, so two builds can be compared.
     gSnowflakeSystem->targetCount = 0;
+    for (_Snowflake* flake : gSnowflakeSystem->flakes) delete flake;
+    gSnowflakeSystem->flakes.clear();
     // No patrols: the frames are about Santa and the objects, and a penguin's alarm would stop him.
     for (_Penguin* p : gPenguinSystem->penguins) delete p;
     gPenguinSystem->penguins.clear();
@@ -65,6 +69,9 @@ int main(int argc, char** argv)
         gameState = STATE_PLAYING;
         game.placeSantaAtWorld(x - SANTA_FEET_X, y - SANTA_FEET_Y);
         gSanta->vx = gSanta->vy = 0;
+        for (_Footstep* footstep : gSanta->footsteps) delete footstep;
+        gSanta->footsteps.clear();
+        std::srand(1);  // the prints' random strength, the same in every run
         game.ticks(2);
         if (const int k = keyOf(key)) {
             game.keyDown(k);
