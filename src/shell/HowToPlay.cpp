@@ -17,7 +17,7 @@ constexpr float CARD_DIM = 0.85f;
 constexpr float TITLE_Y = 36;
 constexpr float TEXT_LEFT = 110;
 constexpr float TEXT_TOP = 100;
-constexpr float TEXT_LINE = 32;
+constexpr float TEXT_LINE = 28;
 constexpr float KEYS_HEADING_Y = 336;
 constexpr float KEYS_TOP = 378;
 constexpr float KEYS_LINE = 30;
@@ -36,7 +36,8 @@ const char* const kLines[] = {
     "Penguins raise the alarm when they see Santa, or his footprints in the snow.",
     "Heavy snow fades footprints faster; paths and ice keep none. An alarm costs a fish.",
     "The sea is freezing: one step in costs a life. The shadow at Santa's feet",
-    "shows the point that must stay on land. Pale ice is slippery: Santa slides.",
+    "shows the point that must stay on land. Santa slides a little before he stops:",
+    "let go early near the water. Pale ice is slippery: there he slides far.",
 };
 
 // The keys the card lists, in the table's order; the four walking actions share one line.
