@@ -114,7 +114,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
 // at 10, 5 and 0. The lower level is heard at its share of the top one, and 0 is silence.
 TEST(Heard, TheMusicAndTheEffectsAtTheirVolumes)
 {
-    const int levels[] = {kVolumeLevels, 5, 0};
+    const int levels[] = {VOLUME_LEVELS, 5, 0};
     const double spacing = 2.0, lead = 0.3, musicFor = 1.4;
     if (childRole() == "levels") {
         startAudioLibrary();

@@ -102,8 +102,8 @@ TEST_F(SoundMusic, StartsWithTheEngineAtHalfAndTheMusicPausedAtHalf)
 TEST(VolumeLevels, RunFromSilenceToTheGamesLevelInAudibleSteps)
 {
     EXPECT_EQ(volumeGain(0), 0.0f);
-    EXPECT_FLOAT_EQ(volumeGain(kVolumeLevels), 1.0f);
-    for (int level = 2; level <= kVolumeLevels; ++level) {
+    EXPECT_FLOAT_EQ(volumeGain(VOLUME_LEVELS), 1.0f);
+    for (int level = 2; level <= VOLUME_LEVELS; ++level) {
         SCOPED_TRACE(level);
         const float stepDb = 20.0f * std::log10(volumeGain(level) / volumeGain(level - 1));
         EXPECT_GE(stepDb, 2.0f);
@@ -123,7 +123,7 @@ TEST_F(SoundMusic, VolumesGoToTheirOwnGroupAndSurviveSoundOff)
         int heardMusic, heardEffects;
     };
     const Case cases[] = {{10, 10, 10, 10}, {5, 10, 5, 10}, {10, 0, 10, 0},
-                          {-3, 14, 0, kVolumeLevels}, {4, 7, 4, 7}};
+                          {-3, 14, 0, VOLUME_LEVELS}, {4, 7, 4, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.music) + "/" + std::to_string(c.effects));
         sound->setMusicVolume(c.music);
