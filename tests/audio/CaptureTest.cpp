@@ -76,7 +76,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
     };
     const Segment segments[] = {
         {0.5f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f}, {0.25f, 1.0f, 1.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.5f}};
-    const double spacing = 2.0;  // success.mp3 lasts 1.5 s
+    const double spacing = 2.0;  // the success jingle lasts 1.5 s
     if (childRole() == "volumes") {
         startAudioLibrary();
         std::string why;
@@ -86,7 +86,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
             sleepSeconds(0.3);
             engine->setSoundVolume(s.engineVolume);
             engine->setGroupVolume(SoundGroup::Effects, s.groupVolume);
-            SoundHandle* sound = engine->play2D(runAudio("success.mp3").c_str(), false, true, true);
+            SoundHandle* sound = engine->play2D(runFile(soundEffect("success").file).c_str(), false, true, true);
             ASSERT_NE(sound, nullptr);
             sound->setVolume(s.soundVolume);
             sound->setIsPaused(false);
