@@ -14,6 +14,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;

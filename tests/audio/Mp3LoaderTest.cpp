@@ -58,7 +58,8 @@ TEST_F(Mp3Loader, EveryEffectDecodesToItsIntendedLength)
         {"dolphinspeak", 1.0, 2.0}, {"peng", 1.0, 2.0},    {nullptr, 0.5, 6.0},
     };
     for (const EffectLength& c : intended) {
-        if (c.name) EXPECT_NO_THROW(soundEffect(c.name)) << c.name << " is not in the table";
+        if (!c.name) continue;
+        EXPECT_NO_THROW(soundEffect(c.name)) << c.name << " is not in the table";
     }
     for (const SoundFile& effect : SOUND_EFFECTS) {
         SCOPED_TRACE(effect.file);

@@ -10,6 +10,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;
@@ -214,7 +215,7 @@ TEST_F(SoundMusic, EffectsPlayOutAndAreFreed)
     sound->playDolphinSpeak();
     sound->playLose();
     EXPECT_EQ(sound->engine->liveSounds(), 4);
-    sleepSeconds(3.0);  // the longest of the three, lose.mp3, lasts 2.4 s
+    sleepSeconds(3.0);  // the longest of the three, the lose effect, lasts 2.4 s
     EXPECT_EQ(sound->engine->liveSounds(), 1);
     sound->playVictory();
     EXPECT_EQ(sound->engine->liveSounds(), 2);
@@ -233,9 +234,9 @@ TEST_F(SoundMusicWithoutFiles, EverythingRunsSilentlyAndTheLogSaysWhat)
     EXPECT_EQ(sound->engine->liveSounds(), 0);
 
     const std::vector<std::string> lines = dir->logLines();
-    const char* files[] = {"audio/xmas_93.mod", "audio/peng.mp3", "audio/success.mp3",
-                           "audio/dolphinspeak.mp3", "audio/lose.mp3", "audio/victory.mp3"};
-    ASSERT_EQ(lines.size(), 6u);
+    std::vector<const char*> files{MUSIC.file};
+    for (const SoundFile& effect : SOUND_EFFECTS) files.push_back(effect.file);
+    ASSERT_EQ(lines.size(), files.size());
     for (const char* file : files) {
         int mentions = 0;
         for (const std::string& line : lines) mentions += line.find(file) != std::string::npos;
