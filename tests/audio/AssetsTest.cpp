@@ -48,6 +48,17 @@ bool haveProgram(const char* name)
     return run(std::string("command -v ") + name) == 0;
 }
 
+// A mistake made in a good text: its first `from` becomes `to` (none: the text as it is).
+// False when there is no `from` to replace.
+bool replaceFirst(std::string* text, const std::string& from, const std::string& to)
+{
+    if (from.empty()) return true;
+    const size_t at = text->find(from);
+    if (at == std::string::npos) return false;
+    text->replace(at, from.size(), to);
+    return true;
+}
+
 }  // namespace
 
 // The layout a ProTracker player expects, checked field by field: 31 sample headers, the
@@ -218,11 +229,7 @@ TEST(AudioTools, EffectsTableAndSynthesesMustAgree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string edited = table;
-        if (!c.from.empty()) {
-            const size_t at = edited.find(c.from);
-            ASSERT_NE(at, std::string::npos);
-            edited.replace(at, c.from.size(), c.to);
-        }
+        ASSERT_TRUE(replaceFirst(&edited, c.from, c.to)) << c.from;
         writeFile("SoundTable.h", edited);
         std::string out;
         const int status =
@@ -273,11 +280,7 @@ TEST(AudioTools, ScoreMistakesAreRefusedWithTheirReason)
     for (const Mistake& m : mistakes) {
         SCOPED_TRACE(m.what);
         std::string score = good;
-        if (!m.from.empty()) {
-            const size_t at = score.find(m.from);
-            ASSERT_NE(at, std::string::npos);
-            score.replace(at, m.from.size(), m.to);
-        }
+        ASSERT_TRUE(replaceFirst(&score, m.from, m.to)) << m.from;
         writeFile("test.score", score);
         std::remove(made.c_str());
         std::string out;
