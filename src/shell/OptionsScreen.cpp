@@ -186,7 +186,7 @@ bool handleOne(const ALLEGRO_EVENT& event)
 
 void drawVolumeBar(float x, float y, int level, ALLEGRO_COLOR color)
 {
-    for (int i = 0; i < kVolumeLevels; ++i) {
+    for (int i = 0; i < VOLUME_LEVELS; ++i) {
         const float left = x + i * (kBoxWidth + kBoxGap);
         const float top = y + kBoxTop;
         al_draw_filled_rectangle(left - 1, top - 1, left + kBoxWidth + 1, top + kBoxHeight + 1,

@@ -21,9 +21,9 @@ void startAudioLibrary()
 
 const std::vector<std::string> kRunAudio{"audio"};
 
-std::string runAudio(const std::string& name)
+std::string runFile(const std::string& file)
 {
-    return (fs::path(SANTA_RUN_DIR) / "audio" / name).string();
+    return (fs::path(SANTA_RUN_DIR) / file).string();
 }
 
 double Wav::seconds() const

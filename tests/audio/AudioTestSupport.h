@@ -13,8 +13,9 @@ void startAudioLibrary();
 // The run folder's audio, to copy: TempWorkFolder("audio", kRunAudio).
 extern const std::vector<std::string> kRunAudio;
 
-// The run folder's copy of a file of assets/audio, e.g. runAudio("peng.mp3").
-std::string runAudio(const std::string& name);
+// The run folder's copy of a sound file, named as audio/SoundTable.h names it, e.g.
+// runFile(MUSIC.file).
+std::string runFile(const std::string& file);
 
 // A 16-bit PCM WAV, samples scaled to -1..1 and interleaved.
 struct Wav {

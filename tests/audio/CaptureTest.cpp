@@ -14,6 +14,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;
@@ -76,7 +77,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
     };
     const Segment segments[] = {
         {0.5f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f}, {0.25f, 1.0f, 1.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.5f}};
-    const double spacing = 2.0;  // success.mp3 lasts 1.5 s
+    const double spacing = 2.0;  // the success jingle lasts 1.5 s
     if (childRole() == "volumes") {
         startAudioLibrary();
         std::string why;
@@ -86,7 +87,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
             sleepSeconds(0.3);
             engine->setSoundVolume(s.engineVolume);
             engine->setGroupVolume(SoundGroup::Effects, s.groupVolume);
-            SoundHandle* sound = engine->play2D(runAudio("success.mp3").c_str(), false, true, true);
+            SoundHandle* sound = engine->play2D(runFile(soundEffect("success").file).c_str(), false, true, true);
             ASSERT_NE(sound, nullptr);
             sound->setVolume(s.soundVolume);
             sound->setIsPaused(false);
@@ -114,7 +115,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
 // at 10, 5 and 0. The lower level is heard at its share of the top one, and 0 is silence.
 TEST(Heard, TheMusicAndTheEffectsAtTheirVolumes)
 {
-    const int levels[] = {kVolumeLevels, 5, 0};
+    const int levels[] = {VOLUME_LEVELS, 5, 0};
     const double spacing = 2.0, lead = 0.3, musicFor = 1.4;
     if (childRole() == "levels") {
         startAudioLibrary();

@@ -71,7 +71,7 @@ std::pair<long, double> bestFit(const Wav& wav, long piece, long length, long fr
 
 }  // namespace
 
-// A fall's lose.mp3 lasts 2.4 s: left for the title half a second into it, nothing more is
+// A fall's lose effect lasts 2.4 s: left for the title half a second into it, nothing more is
 // heard, neither the effect nor the music.
 TEST(Heard, EscapeStopsTheEffectsOfTheGameLeft)
 {
