@@ -26,7 +26,8 @@ const char* const ALARM_MARK_FILE = "gfx/penguin/alarm_mark.png";
 _PenguinSystem::_PenguinSystem()
 {
     for (int i = 0; i < PENGUIN_IDLE_FRAMES; ++i) idleSprites[i] = al_load_bitmap(IDLE_FILES[i]);
-    for (int i = 0; i < PENGUIN_RUN_FRAMES; ++i) runningSprites[i] = al_load_bitmap(RUNNING_FILES[i]);
+    for (int i = 0; i < PENGUIN_RUN_FRAMES; ++i)
+        runningSprites[i] = al_load_bitmap(RUNNING_FILES[i]);
     alarmMark = al_load_bitmap(ALARM_MARK_FILE);
     for (int i = 0; i < PENGUIN_IDLE_FRAMES; ++i)
         if (!idleSprites[i]) writeLog(IDLE_MESSAGES[i], FATAL_PENGUIN_SPRITES);

@@ -12,6 +12,8 @@ namespace {
 // faces left, this far right of it when he faces right.
 constexpr float HOLDING_FISH_LEFT = 13;
 constexpr float HOLDING_FISH_RIGHT = 11;
+// While he sinks, the frozen overlay gains opacity this many times as fast as he goes down.
+constexpr float FROZEN_OVERLAY_RATE = 2;
 // The dolphin's picture and its reflection's.
 constexpr int DOLPHIN_W = 59;
 constexpr int DOLPHIN_H = 28;
@@ -33,7 +35,7 @@ void _Santa::draw()
 {
     drawShadow();
     if (freezeLevel != 0) {
-        // Sinks into the water while the frozen overlay gains opacity twice as fast.
+        // Sinks into the water while the frozen overlay covers him.
         const float h = (1 - freezeLevel) * SANTA_SPRITE_H;
         ALLEGRO_BITMAP* sinking = images[SANTA_IMG_IDLE];
         ALLEGRO_BITMAP* frozen = images[SANTA_IMG_FROZEN];
@@ -41,8 +43,10 @@ void _Santa::draw()
             al_draw_bitmap_region(sinking, 0, 0, SANTA_SPRITE_W, h, x, y + SANTA_SPRITE_H - h,
                                   facingLeft);
         if (frozen)
-            al_draw_tinted_bitmap_region(frozen, al_map_rgba_f(1, 1, 1, 2 * freezeLevel), 0, 0,
-                                         SANTA_SPRITE_W, h, x, y + SANTA_SPRITE_H - h, facingLeft);
+            al_draw_tinted_bitmap_region(frozen,
+                                         al_map_rgba_f(1, 1, 1, FROZEN_OVERLAY_RATE * freezeLevel),
+                                         0, 0, SANTA_SPRITE_W, h, x, y + SANTA_SPRITE_H - h,
+                                         facingLeft);
     } else {
         ALLEGRO_BITMAP* image = nullptr;
         float drawX = x;

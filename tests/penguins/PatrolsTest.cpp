@@ -56,5 +56,6 @@ TEST(PenguinPatrols, ATableTheGuardCannotReadWhollyStopsIt)
     const testsupport::ShellResult read = guardPatrols(header);
     testsupport::removeFolder(folder);
     EXPECT_NE(read.status, 0);
-    EXPECT_NE(read.output.find("5 patrols found for 6 spawn codes"), std::string::npos) << read.output;
+    EXPECT_NE(read.output.find("5 patrols found for 6 spawn codes"), std::string::npos)
+        << read.output;
 }
