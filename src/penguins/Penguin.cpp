@@ -28,13 +28,13 @@ float stepTowards(float value, float target, float speed)
 
 void _Penguin::update()
 {
-    if (++idleTicks > 32) {
+    if (++idleTicks > PENGUIN_IDLE_FRAME_TICKS) {
         idleTicks = 0;
-        idleFrame = (idleFrame + 1) % 3;
+        idleFrame = (idleFrame + 1) % PENGUIN_IDLE_FRAMES;
     }
-    if (++runTicks > 4) {
+    if (++runTicks > PENGUIN_RUN_FRAME_TICKS) {
         runTicks = 0;
-        runFrame = (runFrame + 1) % 4;
+        runFrame = (runFrame + 1) % PENGUIN_RUN_FRAMES;
     }
     if (++waitTicks > waitTime && animState == PENGUIN_STANDING) {
         animState = PENGUIN_MOVING;

@@ -16,6 +16,14 @@ constexpr float PENGUIN_LIGHT_Y = 45;
 // are Santa's and the level's light cells.
 constexpr int PENGUIN_FIRST_LIGHT = 20;
 
+// Its frames: PENGUIN_IDLE_FRAMES drawn while it stands, PENGUIN_RUN_FRAMES while it moves
+// (PenguinSystem.cpp names their files). A frame shows until its tick counter passes
+// *_FRAME_TICKS: an idle frame 33 ticks, a running one 5. Both count on every tick.
+constexpr int PENGUIN_IDLE_FRAMES = 3;
+constexpr int PENGUIN_RUN_FRAMES = 4;
+constexpr int PENGUIN_IDLE_FRAME_TICKS = 32;
+constexpr int PENGUIN_RUN_FRAME_TICKS = 4;
+
 // What a penguin's animState says: which frames draw it.
 enum PenguinAnim { PENGUIN_STANDING = 1, PENGUIN_MOVING = 2 };
 
