@@ -13,6 +13,7 @@
 #include "input/Controls.h"
 #include "penguins/PenguinSystem.h"
 #include "platform/Present.h"
+#include "platform/StopSignal.h"
 #include "santa/Santa.h"
 #include "shell/EventPump.h"
 #include "shell/GameFlow.h"
@@ -305,7 +306,11 @@ void runMainLoop()
         if (gameState != STATE_START_SCREEN) composeFrame();
     };
     while (gSystem->running) {
-        if (stopSignalled()) break;
+        // Ctrl+C or a hang-up ends the game as its close button does.
+        if (stopRequested()) {
+            gSystem->running = false;
+            break;
+        }
         if (gameState == STATE_START_SCREEN) runStartScreen();
         pumpEvents(handleEventInPlay, composeInPlay);
     }

@@ -9,6 +9,7 @@
 #include "input/Actions.h"
 #include "input/Controls.h"
 #include "platform/Present.h"
+#include "platform/StopSignal.h"
 #include "santa/Santa.h"
 #include "shell/EventPump.h"
 #include "shell/Globals.h"
@@ -189,7 +190,10 @@ int runStartScreen()
     int result = -1;
     auto handle = [&result](const ALLEGRO_EVENT& event) { return handleOneEvent(event, &result); };
     while (gSystem->running) {
-        if (stopSignalled()) break;
+        if (stopRequested()) {
+            gSystem->running = false;
+            break;
+        }
         if (pumpEvents(handle, composeStartScreenFrame)) return result;
     }
     return result;
