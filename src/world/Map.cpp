@@ -20,6 +20,11 @@ constexpr int MAX_SCROLL_Y_MARGIN = WINDOW_HEIGHT + 40;  // 760
 constexpr int VIEW_COLUMNS = (WINDOW_WIDTH + TILE_SIZE - 1) / TILE_SIZE;  // 40
 constexpr int VIEW_ROWS = (WINDOW_HEIGHT + TILE_SIZE - 1) / TILE_SIZE;    // 23
 
+// A piece hides a character whose feet stand in its row, or in one of the rows below it when
+// it stands that high: the least overlay id of a piece that hides from 0, 1 and 2 rows up.
+constexpr int OVERLAY_ROWS_UP = 3;
+constexpr int OVERLAY_MIN_ID_ROWS_UP[OVERLAY_ROWS_UP] = {0, 70, 100};
+
 const uint8_t SHEET_BACKGROUND[3] = {255, 0, 255};
 const uint8_t* const SEA_MARKER = marker::SEA;
 const uint8_t* const WALL_MARKER = marker::WALL;
@@ -285,12 +290,10 @@ void _Map::drawOverlayAround(float feetX, float feetY)
     if (!overlayIds) return;
     const int c = static_cast<int>(feetX / TILE_SIZE);
     const int r = static_cast<int>(feetY / TILE_SIZE);
-    // Rows above the feet only hide the character behind pieces that stand that high.
-    const int minIdForRow[3] = {0, 70, 100};
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         const int id = overlayIds[i];
-        for (int up = 0; up < 3; ++up) {
-            if (id < minIdForRow[up]) continue;
+        for (int up = 0; up < OVERLAY_ROWS_UP; ++up) {
+            if (id < OVERLAY_MIN_ID_ROWS_UP[up]) continue;
             const int row = r - up;
             const int cols[3] = {c, c - 1, c + 1};
             for (int col : cols) {
