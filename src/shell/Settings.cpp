@@ -28,7 +28,7 @@ struct Entry {
     int low, high;
 };
 
-const Entry kEntries[] = {
+const Entry SETTING_ENTRIES[] = {
     {SETTINGS_DISPLAY, "fullscreen", &Settings::fullscreen, nullptr, 0, 0},
     {SETTINGS_DISPLAY, "window_width", nullptr, &Settings::windowWidth, MIN_WINDOW_WIDTH,
      MAX_WINDOW_WIDTH},
@@ -39,7 +39,7 @@ const Entry kEntries[] = {
     {SETTINGS_SOUND, "effects_volume", nullptr, &Settings::effectsVolume, MIN_VOLUME, MAX_VOLUME},
 };
 
-const char* const kKnownSections[] = {SETTINGS_DISPLAY, SETTINGS_SOUND, SETTINGS_KEYS};
+const char* const KNOWN_SECTIONS[] = {SETTINGS_DISPLAY, SETTINGS_SOUND, SETTINGS_KEYS};
 
 // A file of another program or a damaged one could name thousands of unknown entries: the log
 // gets this many lines about them and one more for the rest.
@@ -53,8 +53,8 @@ constexpr double LOCK_WAIT_SECONDS = 2.0;
 constexpr long LOCK_RETRY_NANOSECONDS = 1'000'000;
 constexpr int MOST_LINK_HOPS = 40;
 
-const char* const kByteOrderMark = "\xEF\xBB\xBF";
-const char* const kHeaderComment =
+const char* const BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+const char* const HEADER_COMMENT =
     "# Silent Santa's settings. The game sets its own entries and leaves every other line alone.";
 
 bool parseBool(const std::string& text, bool* value)
@@ -84,14 +84,14 @@ Number parseInt(const std::string& text, int low, int high, int* value)
 
 const Entry* findEntry(const std::string& section, const std::string& key)
 {
-    for (const Entry& entry : kEntries)
+    for (const Entry& entry : SETTING_ENTRIES)
         if (section == entry.section && key == entry.key) return &entry;
     return nullptr;
 }
 
 bool knownSection(const std::string& section)
 {
-    for (const char* known : kKnownSections)
+    for (const char* known : KNOWN_SECTIONS)
         if (section == known) return true;
     return false;
 }
@@ -154,7 +154,7 @@ Line parseLine(const std::string& text, const std::string& section)
 IniFile parseIni(std::string bytes)
 {
     IniFile file;
-    if (bytes.compare(0, 3, kByteOrderMark) == 0) {
+    if (bytes.compare(0, 3, BYTE_ORDER_MARK) == 0) {
         file.byteOrderMark = true;
         bytes.erase(0, 3);
     }
@@ -172,7 +172,7 @@ IniFile parseIni(std::string bytes)
 
 std::string formatIni(const IniFile& file)
 {
-    std::string out = file.byteOrderMark ? kByteOrderMark : "";
+    std::string out = file.byteOrderMark ? BYTE_ORDER_MARK : "";
     for (const Line& line : file.lines) out += line.text + "\n";
     return out;
 }
@@ -207,7 +207,7 @@ void setEntry(IniFile& file, const SettingChange& change)
         file.lines.insert(file.lines.begin() + (lastOfSection + 1), line);
         return;
     }
-    if (file.lines.empty()) file.lines.push_back(parseLine(kHeaderComment, ""));
+    if (file.lines.empty()) file.lines.push_back(parseLine(HEADER_COMMENT, ""));
     file.lines.push_back(parseLine("[" + section + "]", ""));
     file.lines.push_back(line);
 }
@@ -317,7 +317,7 @@ std::string settingText(int value) { return std::to_string(value); }
 
 bool Settings::operator==(const Settings& other) const
 {
-    for (const Entry& entry : kEntries) {
+    for (const Entry& entry : SETTING_ENTRIES) {
         if (entry.flag && this->*entry.flag != other.*entry.flag) return false;
         if (entry.number && this->*entry.number != other.*entry.number) return false;
     }
@@ -327,7 +327,7 @@ bool Settings::operator==(const Settings& other) const
 std::vector<SettingChange> allSettings(const Settings& settings)
 {
     std::vector<SettingChange> all;
-    for (const Entry& entry : kEntries)
+    for (const Entry& entry : SETTING_ENTRIES)
         all.push_back({entry.section, entry.key,
                        entry.flag ? settingText(settings.*entry.flag)
                                   : settingText(settings.*entry.number)});

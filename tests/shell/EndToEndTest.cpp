@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FatalCodes.h"
+#include "shell/Hud.h"
 #include "support/GameRunner.h"
 #include "support/PictureFile.h"
 
@@ -137,9 +138,9 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
     sleepSeconds(0.5);
     const PictureFile play = screenshot(game, "session_play");
     EXPECT_GT(meanLuminance(play, 0, 100, 1280, 720), 25) << "the level is not lit";
-    EXPECT_GT(pixelsOf(play, 1116, 30, 1166, 66, 255, 255, 255), 20) << "no lives counter";
-    EXPECT_GT(pixelsOf(play, 1234, 30, 1280, 66, 255, 255, 255), 20) << "no fish counter";
-    EXPECT_GT(pixelsOf(play, 30, 30, 120, 60, 255, 255, 255), 20) << "no radar label";
+    EXPECT_GT(pixelsOf(play, HUD_LIVES_X, HUD_COUNTER_Y, HUD_FISH_ICON_X, HUD_COUNTER_Y + 36, 255, 255, 255), 20) << "no lives counter";
+    EXPECT_GT(pixelsOf(play, HUD_FISH_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + 36, 255, 255, 255), 20) << "no fish counter";
+    EXPECT_GT(pixelsOf(play, HUD_RADAR_LABEL_X, HUD_RADAR_LABEL_Y, HUD_RADAR_X - 5, HUD_RADAR_LABEL_Y + 30, 255, 255, 255), 20) << "no radar label";
 
     game.key("Escape");
     sleepSeconds(4.5);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/Hud.h"
 #include "shell/PictureFit.h"
 #include "shell/Settings.h"
 #include "support/GameRunner.h"
@@ -245,9 +246,9 @@ TEST(GameWindow, BackFromFullscreenThePictureFitsTheWindowAgain)
         ASSERT_EQ(box.width, 1280);
         const PictureFile shot = screenshot(game, "window_back_play_" + key);
         ASSERT_TRUE(shot.loaded());
-        EXPECT_GT(pixelsNear(shot, box, 1116, 30, 1166, 66, 255, 255, 255), 10) << "no lives counter";
-        EXPECT_GT(pixelsNear(shot, box, 1234, 30, 1280, 66, 255, 255, 255), 10) << "no fish counter";
-        EXPECT_GT(pixelsNear(shot, box, 30, 30, 120, 60, 255, 255, 255), 10) << "no radar label";
+        EXPECT_GT(pixelsNear(shot, box, HUD_LIVES_X, HUD_COUNTER_Y, HUD_FISH_ICON_X, HUD_COUNTER_Y + 36, 255, 255, 255), 10) << "no lives counter";
+        EXPECT_GT(pixelsNear(shot, box, HUD_FISH_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + 36, 255, 255, 255), 10) << "no fish counter";
+        EXPECT_GT(pixelsNear(shot, box, HUD_RADAR_LABEL_X, HUD_RADAR_LABEL_Y, HUD_RADAR_X - 5, HUD_RADAR_LABEL_Y + 30, 255, 255, 255), 10) << "no radar label";
     }
 
     // Paused, the picture holds still: after the trip it is the one before, pixel for pixel.
@@ -369,9 +370,9 @@ TEST(GameWindow, AStartOnA1024x600ScreenFits)
     sleepSeconds(4.5);  // the level fades in
     const PictureFile play = screenshot(game, "window_1024x600_start");
     ASSERT_TRUE(play.loaded());
-    EXPECT_GT(pixelsNear(play, box, 1116, 30, 1166, 66, 255, 255, 255), 10) << "no lives counter";
-    EXPECT_GT(pixelsNear(play, box, 1234, 30, 1280, 66, 255, 255, 255), 10) << "no fish counter";
-    EXPECT_GT(pixelsNear(play, box, 30, 30, 120, 60, 255, 255, 255), 10) << "no radar label";
+    EXPECT_GT(pixelsNear(play, box, HUD_LIVES_X, HUD_COUNTER_Y, HUD_FISH_ICON_X, HUD_COUNTER_Y + 36, 255, 255, 255), 10) << "no lives counter";
+    EXPECT_GT(pixelsNear(play, box, HUD_FISH_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + 36, 255, 255, 255), 10) << "no fish counter";
+    EXPECT_GT(pixelsNear(play, box, HUD_RADAR_LABEL_X, HUD_RADAR_LABEL_Y, HUD_RADAR_X - 5, HUD_RADAR_LABEL_Y + 30, 255, 255, 255), 10) << "no radar label";
     ASSERT_TRUE(game.closeWindow());
     EXPECT_EQ(game.wait(10).status, 0);
     if (!HasFailure()) removeFolder(folder);
