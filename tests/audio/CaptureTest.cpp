@@ -200,44 +200,6 @@ TEST(Heard, SoundOffAndOnKeepsALoweredVolume)
         << "sound on again did not keep the lowered volume";
 }
 
-namespace {
-
-// The left channel of a WAV from frame `from`, `count` frames.
-std::vector<float> leftChannel(const Wav& wav, long from, long count)
-{
-    std::vector<float> out;
-    for (long i = from; i < from + count; ++i) {
-        const size_t at = static_cast<size_t>(i) * wav.channels;
-        out.push_back(at < wav.samples.size() ? wav.samples[at] : 0.0f);
-    }
-    return out;
-}
-
-// Where in `wav` (frames from..to) the piece fits best, and how well: the squared difference
-// over the piece's own energy, 0 for a perfect fit.
-std::pair<long, double> bestFit(const Wav& wav, const std::vector<float>& piece, long from, long to)
-{
-    double energy = 1e-12;
-    for (float v : piece) energy += static_cast<double>(v) * v;
-    long best = -1;
-    double bestError = 1e300;
-    for (long at = std::max(0L, from); at <= to; ++at) {
-        double error = 0;
-        for (size_t i = 0; i < piece.size() && error < bestError * energy; ++i) {
-            const size_t k = (static_cast<size_t>(at) + i) * wav.channels;
-            const double d = (k < wav.samples.size() ? wav.samples[k] : 0.0f) - piece[i];
-            error += d * d;
-        }
-        if (error / energy < bestError) {
-            bestError = error / energy;
-            best = at;
-        }
-    }
-    return {best, bestError};
-}
-
-}  // namespace
-
 // A pause in the music is heard to stop at some point of the tune, and the resume goes on from
 // that very point. The tune is first heard straight through from its start as the reference;
 // then it is rewound, played, paused and resumed, and the last sound before the pause and the
@@ -287,7 +249,7 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
                        referenceStart + static_cast<long>((playAt - referenceAt + 0.3) * rate));
     ASSERT_GE(betweenLength, 0.4 * rate) << "no silence after the first playing";
     const long replayStart = between + betweenLength;
-    const auto [replayedAt, replayFit] = bestFit(wav, leftChannel(wav, replayStart, 1024),
+    const auto [replayedAt, replayFit] = bestFit(wav, replayStart, 1024,
                                                  referenceStart - rate / 10, referenceStart + rate / 10);
     EXPECT_LT(replayFit, 0.05) << "the rewound music does not begin like the tune";
     EXPECT_NEAR(static_cast<double>(replayedAt - referenceStart) / rate, 0.0, 0.005);
@@ -305,13 +267,13 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
     const long shift = replayStart - referenceStart;
     const long slack = static_cast<long>(0.4 * rate);
     const auto [stoppedAt, stopFit] =
-        bestFit(wav, leftChannel(wav, before, piece), before - shift - slack, before - shift + slack);
+        bestFit(wav, before, piece, before - shift - slack, before - shift + slack);
     ASSERT_LT(stopFit, 0.05) << "the music before the pause is not the tune";
     const long stopped = stoppedAt + piece;  // in the reference: the first frame not heard
 
     // The first sound after the pause, found in the reference around that point.
     const auto [resumedAt, resumeFit] =
-        bestFit(wav, leftChannel(wav, gapEnd, piece), stopped - slack, stopped + slack);
+        bestFit(wav, gapEnd, piece, stopped - slack, stopped + slack);
     ASSERT_LT(resumeFit, 0.05) << "the music after the pause is not the tune";
     const double skipped = static_cast<double>(resumedAt - stopped) / rate;
     EXPECT_NEAR(skipped, 0.0, 0.005) << "the music skipped " << skipped << " s at the resume";

@@ -211,7 +211,7 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
         }
         RecordProperty("seconds", std::to_string(result.seconds));
     } else {
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kHangSeconds))
+        ASSERT_TRUE(waitForGameLoop(folder, kHangSeconds))
             << "never reached the start screen";
         // Play, then walk left from the start into the sea: the music and the fall's sound.
         sleepSeconds(0.5);

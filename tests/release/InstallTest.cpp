@@ -84,7 +84,7 @@ protected:
     {
         GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome, kNoLeakCheck}, "",
                          prefix_ + "/" + kLauncher);
-        const bool started = waitForLogLine(runFolder, "Log:  Starting main game loop...", 20);
+        const bool started = waitForGameLoop(runFolder);
         EXPECT_TRUE(started) << "no game log in " << runFolder;
         if (started) {
             sleepSeconds(0.3);
@@ -321,7 +321,7 @@ TEST_F(Installed, RunsFromAnotherFolderAfterTheWholeInstallationMoved)
     const std::string home = makeTempFolder("home");
     GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", moved + "/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
-    const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
+    const bool started = waitForGameLoop(run);
     if (started) game.closeWindow();
     const ChildResult result = game.wait(10);
     const bool linkedToMoved = fs::exists(run + "/gfx") &&
@@ -415,7 +415,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
     fs::create_directories(home);
     GameProcess game(out, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", root + "/usr/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
-    const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
+    const bool started = waitForGameLoop(run);
     if (started) game.closeWindow();
     const ChildResult result = game.wait(10);
     ASSERT_TRUE(started);
