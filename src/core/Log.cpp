@@ -70,7 +70,7 @@ void writeLine(const char* prefix, const char* text, bool toStderr)
 
 void writeLog(const char* text, int code)
 {
-    writeLine(code != 0 ? "FATAL:  " : "Log:  ", text, code != 0);
+    writeLine(code != 0 ? FATAL_LINE_PREFIX : LOG_LINE_PREFIX, text, code != 0);
     if (code > 0) {
         std::exit(code);
     }
@@ -78,7 +78,7 @@ void writeLog(const char* text, int code)
 
 void writeLogAndTell(const char* text)
 {
-    writeLine("Log:  ", text, true);
+    writeLine(LOG_LINE_PREFIX, text, true);
 }
 
 void writeFatalAndEndNow(const char* text, int code)
@@ -88,6 +88,6 @@ void writeFatalAndEndNow(const char* text, int code)
     if (ending.exchange(true)) {
         for (;;) pause();
     }
-    writeLine("FATAL:  ", text, true);
+    writeLine(FATAL_LINE_PREFIX, text, true);
     _exit(code);
 }

@@ -58,7 +58,7 @@ void startUp(const CommandLine& options)
 
     gShaderSystem->useNoShader();
     gSystem->loadTitle();
-    writeLog("Starting main game loop...", 0);
+    writeLog(LOOP_STARTED_LINE, 0);
     presentSettle();
     al_start_timer(gSystem->timer);
     gameState = STATE_START_SCREEN;
@@ -66,7 +66,7 @@ void startUp(const CommandLine& options)
 
 void shutDown()
 {
-    writeLog("...main game loop finished", 0);
+    writeLog(LOOP_FINISHED_LINE, 0);
     saveScreenSettings();
     delete gSystem;
     delete gSanta;

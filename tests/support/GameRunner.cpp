@@ -10,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/Log.h"
+#include "shell/Game.h"
+
 namespace testsupport {
 
 PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
@@ -260,8 +263,8 @@ bool waitForLogLine(const std::string& folder, const std::string& text, double t
     return waitForLine(folder + "/GameLog.txt", text, timeoutSeconds);
 }
 
-const char* const GAME_LOOP_STARTED = "Log:  Starting main game loop...";
-const char* const GAME_LOOP_FINISHED = "Log:  ...main game loop finished";
+const std::string GAME_LOOP_STARTED = std::string(LOG_LINE_PREFIX) + LOOP_STARTED_LINE;
+const std::string GAME_LOOP_FINISHED = std::string(LOG_LINE_PREFIX) + LOOP_FINISHED_LINE;
 
 bool waitForGameLoop(const std::string& folder, double timeoutSeconds)
 {

@@ -85,10 +85,9 @@ void xdotool(const std::string& display, const std::string& verb, const std::str
 bool waitForLogLine(const std::string& folder, const std::string& text, double timeoutSeconds);
 
 // The log's line once the game's main loop runs (its window up, the title fading in), and the
-// loop's last line on a normal shut-down. The game writes both as bare text (src/shell/Game.cpp);
-// these are the tests' one copy of them.
-extern const char* const GAME_LOOP_STARTED;
-extern const char* const GAME_LOOP_FINISHED;
+// loop's last line on a normal shut-down, as the game writes them (src/shell/Game.h).
+extern const std::string GAME_LOOP_STARTED;
+extern const std::string GAME_LOOP_FINISHED;
 // How long a test gives the game to start its main loop.
 constexpr double GAME_START_SECONDS = 20;
 
