@@ -19,6 +19,7 @@ enum ShaderProgram { SHADER_LIGHTS = 1, SHADER_CLEAR = 2 };
 
 // The two GLSL programs (the lighting pass over the whole world picture, and the footprint
 // pass) and every write of their uniforms; and the plain program everything else is drawn with.
+// ShaderSystem.cpp builds and selects the programs, ShaderLights.cpp sets the lights.
 class _ShaderSystem {
 public:
     ALLEGRO_SHADER* shaderLights = nullptr;
