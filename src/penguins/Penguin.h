@@ -12,9 +12,6 @@ constexpr float PENGUIN_FEET_Y = 42;
 // Its light, just under its feet (tools/level/guards.py uses the same point).
 constexpr float PENGUIN_LIGHT_X = PENGUIN_CENTRE_X;
 constexpr float PENGUIN_LIGHT_Y = 45;
-// The light slot of the first penguin; penguin n has PENGUIN_FIRST_LIGHT + n. The slots below
-// are Santa's and the level's light cells.
-constexpr int PENGUIN_FIRST_LIGHT = 20;
 
 // Its frames: PENGUIN_IDLE_FRAMES drawn while it stands, PENGUIN_RUN_FRAMES while it moves
 // (PenguinSystem.cpp names their files). A frame shows until its tick counter passes
@@ -52,6 +49,7 @@ public:
     int waitTicks = 0;
     int waitTime;
     int patrolPhase = PATROL_AT_START;
+    // The uniform names of its light slot (effects/LightSlots.h).
     char lightXName[32];
     char lightYName[32];
     char lightPowerName[32];

@@ -32,8 +32,8 @@ SIDES = ((WALL_TOP, -1, 0, WALL_BOTTOM, "top"), (WALL_BOTTOM, 1, 0, WALL_TOP, "b
          (WALL_LEFT, 0, -1, WALL_RIGHT, "left"), (WALL_RIGHT, 0, 1, WALL_LEFT, "right"))
 FULL_WATER = set(M.SEA)
 
-# The light powers the game gives: Santa's in src/shell/GameFlow.cpp, MAP_LIGHT_POWER and
-# PENGUIN_LIGHT_POWER in src/effects/ShaderSystem.cpp.
+# The light powers the game gives: SANTA_LIGHT_POWER, MAP_LIGHT_POWER and PENGUIN_LIGHT_POWER
+# in src/effects/ShaderSystem.h.
 SANTA_POWER, LAMP_POWER, PENGUIN_POWER = 60, 150, 130
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SHADER = os.path.join(ROOT, "assets", "shader_vertex.glsl")
@@ -74,7 +74,7 @@ def lights(lv, reach_per_power):
         for c in range(COLS):
             k = lv.code(r, c)
             if k in C.LIGHT_CODES:
-                # LIGHT_CELL_X, LIGHT_CELL_Y in src/effects/ShaderSystem.cpp
+                # LIGHT_CELL_X, LIGHT_CELL_Y in src/effects/ShaderLights.cpp
                 x, y = c * CELL + 20, r * CELL + 20
                 found.append(("lamp at cell (%d, %d)" % (r, c), (x, y, x, y), LAMP_POWER * reach_per_power))
             elif k in ends:
