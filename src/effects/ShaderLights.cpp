@@ -4,7 +4,7 @@
 #include "penguins/PenguinSystem.h"
 #include "world/Map.h"
 
-// The lights of the lighting program: which slot is whose (effects/LightSlots.h), where each
+// The lights of the lighting program: which slot is whose (core/LightSlots.h), where each
 // one is, its colour and power, and the daylight.
 
 namespace {

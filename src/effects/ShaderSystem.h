@@ -2,7 +2,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "effects/LightSlots.h"
+#include "core/LightSlots.h"
 
 class _Map;
 class _PenguinSystem;

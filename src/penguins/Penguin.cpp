@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effects/LightSlots.h"
+#include "core/LightSlots.h"
 
 _Penguin::_Penguin(float x, float y, float endX, float endY, int waitTime, int index)
     : x(x), y(y), startX(x), startY(y), endX(endX), endY(endY), waitTime(waitTime)

@@ -49,7 +49,7 @@ public:
     int waitTicks = 0;
     int waitTime;
     int patrolPhase = PATROL_AT_START;
-    // The uniform names of its light slot (effects/LightSlots.h).
+    // The uniform names of its light slot (core/LightSlots.h).
     char lightXName[32];
     char lightYName[32];
     char lightPowerName[32];

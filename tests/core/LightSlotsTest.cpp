@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "effects/LightSlots.h"
+#include "core/LightSlots.h"
 #include "support/Files.h"
 #include "world/TileTables.h"
 
