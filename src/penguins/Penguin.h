@@ -18,6 +18,10 @@ constexpr float PENGUIN_LIGHT_Y = 45;
 // *_FRAME_TICKS: an idle frame 33 ticks, a running one 5. Both count on every tick.
 constexpr int PENGUIN_IDLE_FRAMES = 3;
 constexpr int PENGUIN_RUN_FRAMES = 4;
+// Their pictures, and the alarm's mark drawn over a penguin that raised it.
+extern const char* const PENGUIN_IDLE_FILES[PENGUIN_IDLE_FRAMES];
+extern const char* const PENGUIN_RUN_FILES[PENGUIN_RUN_FRAMES];
+extern const char* const PENGUIN_ALARM_MARK_FILE;
 constexpr int PENGUIN_IDLE_FRAME_TICKS = 32;
 constexpr int PENGUIN_RUN_FRAME_TICKS = 4;
 

@@ -4,14 +4,16 @@
 #include "penguins/Patrols.h"
 #include "world/Map.h"
 
-namespace {
-
-const char* const IDLE_FILES[PENGUIN_IDLE_FRAMES] = {
+const char* const PENGUIN_IDLE_FILES[PENGUIN_IDLE_FRAMES] = {
     "gfx/penguin/penguin_idle_01.png", "gfx/penguin/penguin_idle_02.png",
     "gfx/penguin/penguin_idle_03.png"};
-const char* const RUNNING_FILES[PENGUIN_RUN_FRAMES] = {
+const char* const PENGUIN_RUN_FILES[PENGUIN_RUN_FRAMES] = {
     "gfx/penguin/penguin_running_01.png", "gfx/penguin/penguin_running_02.png",
     "gfx/penguin/penguin_running_03.png", "gfx/penguin/penguin_running_04.png"};
+const char* const PENGUIN_ALARM_MARK_FILE = "gfx/penguin/alarm_mark.png";
+
+namespace {
+
 // The messages name the sprites without their folder, as players have always seen them.
 const char* const IDLE_MESSAGES[PENGUIN_IDLE_FRAMES] = {
     "Unable to load gfx/penguin_idle_01.png", "Unable to load gfx/penguin_idle_02.png",
@@ -19,16 +21,15 @@ const char* const IDLE_MESSAGES[PENGUIN_IDLE_FRAMES] = {
 const char* const RUNNING_MESSAGES[PENGUIN_RUN_FRAMES] = {
     "Unable to load gfx/penguin_running_01.png", "Unable to load gfx/penguin_running_02.png",
     "Unable to load gfx/penguin_running_03.png", "Unable to load gfx/penguin_running_04.png"};
-const char* const ALARM_MARK_FILE = "gfx/penguin/alarm_mark.png";
 
 }  // namespace
 
 _PenguinSystem::_PenguinSystem()
 {
-    for (int i = 0; i < PENGUIN_IDLE_FRAMES; ++i) idleSprites[i] = al_load_bitmap(IDLE_FILES[i]);
+    for (int i = 0; i < PENGUIN_IDLE_FRAMES; ++i) idleSprites[i] = al_load_bitmap(PENGUIN_IDLE_FILES[i]);
     for (int i = 0; i < PENGUIN_RUN_FRAMES; ++i)
-        runningSprites[i] = al_load_bitmap(RUNNING_FILES[i]);
-    alarmMark = al_load_bitmap(ALARM_MARK_FILE);
+        runningSprites[i] = al_load_bitmap(PENGUIN_RUN_FILES[i]);
+    alarmMark = al_load_bitmap(PENGUIN_ALARM_MARK_FILE);
     for (int i = 0; i < PENGUIN_IDLE_FRAMES; ++i)
         if (!idleSprites[i]) writeLog(IDLE_MESSAGES[i], FATAL_PENGUIN_SPRITES);
     for (int i = 0; i < PENGUIN_RUN_FRAMES; ++i)
