@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/SoundTable.h"
 #include "support/GameRunner.h"
 
 namespace fs = std::filesystem;
@@ -390,7 +391,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
              "./usr/" + kLauncher, "./usr/" + kProgram, "./usr/share/applications/silent-santa.desktop",
           "./usr/share/icons/hicolor/48x48/apps/silent-santa.png",
           "./usr/" + kData + "/gfx/title.png", "./usr/" + kData + "/shader_lights.glsl",
-          "./usr/" + kData + "/audio/xmas_93.mod"}) {
+          "./usr/" + kData + "/" + MUSIC.file}) {
         EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path;
     }
     // The font link stays inside /usr, relative, as Debian wants links there.
