@@ -58,7 +58,7 @@ TEST(GameRun, ASecondStopSignalOfEitherKindEndsTheGameAtOnce)
         // Both arrive before either is handled; which the game handles first is the system's
         // choice, and the other ends it.
         EXPECT_TRUE(result.signal == c.first || result.signal == c.second) << result.signal;
-        EXPECT_FALSE(contains(readLines(stage.folder() + "/GameLog.txt"), GAME_LOOP_FINISHED))
+        EXPECT_FALSE(contains(readLines(stage.folder() + "/GameLog.txt"), gameLoopFinished()))
             << "the shut-down ran";
         if (!HasFailure()) removeFolder(stage.folder());
     }
@@ -95,7 +95,7 @@ TEST(GameRun, TheDisplayGoingAwayEndsTheGameWithItsOwnFatalLine)
         EXPECT_EQ(std::count(log.begin(), log.end(), fatal), 1);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), fatal);
-        EXPECT_FALSE(contains(log, GAME_LOOP_FINISHED));
+        EXPECT_FALSE(contains(log, gameLoopFinished()));
         const std::vector<std::string> stderrLines = readLines(errors);
         EXPECT_EQ(std::count(stderrLines.begin(), stderrLines.end(), fatal), 1)
             << "standard error: " << readFile(errors);

@@ -22,8 +22,8 @@ namespace {
 const std::vector<std::string> kNormalRun = {
     "Log:  Application started",
     "Log:  All objects created successfully",
-    GAME_LOOP_STARTED,
-    GAME_LOOP_FINISHED,
+    gameLoopStarted(),
+    gameLoopFinished(),
     "Log:  System cleaned successfully",
     "Log:  Santa cleaned successfully",
     "Log:  Map deleted successfully",

@@ -263,12 +263,21 @@ bool waitForLogLine(const std::string& folder, const std::string& text, double t
     return waitForLine(folder + "/GameLog.txt", text, timeoutSeconds);
 }
 
-const std::string GAME_LOOP_STARTED = std::string(LOG_LINE_PREFIX) + LOOP_STARTED_LINE;
-const std::string GAME_LOOP_FINISHED = std::string(LOG_LINE_PREFIX) + LOOP_FINISHED_LINE;
+const std::string& gameLoopStarted()
+{
+    static const std::string line = std::string(LOG_LINE_PREFIX) + LOOP_STARTED_LINE;
+    return line;
+}
+
+const std::string& gameLoopFinished()
+{
+    static const std::string line = std::string(LOG_LINE_PREFIX) + LOOP_FINISHED_LINE;
+    return line;
+}
 
 bool waitForGameLoop(const std::string& folder, double timeoutSeconds)
 {
-    return waitForLogLine(folder, GAME_LOOP_STARTED, timeoutSeconds);
+    return waitForLogLine(folder, gameLoopStarted(), timeoutSeconds);
 }
 
 PictureFile takeShot(GameProcess& game, const std::string& name)

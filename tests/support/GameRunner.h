@@ -86,8 +86,10 @@ bool waitForLogLine(const std::string& folder, const std::string& text, double t
 
 // The log's line once the game's main loop runs (its window up, the title fading in), and the
 // loop's last line on a normal shut-down, as the game writes them (src/shell/Game.h).
-extern const std::string GAME_LOOP_STARTED;
-extern const std::string GAME_LOOP_FINISHED;
+// (Functions, not constants: a test's own tables of lines are built before any other file's
+// constants may be.)
+const std::string& gameLoopStarted();
+const std::string& gameLoopFinished();
 // How long a test gives the game to start its main loop.
 constexpr double GAME_START_SECONDS = 20;
 
