@@ -5,7 +5,7 @@
 // (the renderer's threads included). The two sides' pictures are compared pixel by pixel.
 //
 //   snow:   the whole 16 x 15 flake picture scaled (before) / only its non-transparent part
-//   dim:    the black sheet imgBuffer2 tinted by the level (before) / a filled black rectangle
+//   dim:    a full-window black sheet tinted by the level (before) / a filled black rectangle
 //   light:  the lit copy with all 12 light slots (before) / with the fewest the frame needs
 //           (now) / the same copy with the plain program (what the lighting arithmetic
 //           costs) / lighting programs with 4 and 8 slots, and a uniform test around groups
@@ -89,10 +89,22 @@ void snowBefore()
 
 constexpr float kDim = 0.5f;
 
+// The opaque black sheet the dim was drawn with before; made before the passes are timed.
+ALLEGRO_BITMAP* blackSheet = nullptr;
+
+void makeBlackSheet()
+{
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    blackSheet = al_create_bitmap(1280, 720);
+    al_set_target_bitmap(blackSheet);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    al_set_target_bitmap(target);
+}
+
 void dimBefore()
 {
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-    al_draw_tinted_bitmap(gSystem->imgBuffer2, al_map_rgba_f(1, 1, 1, kDim), 0, 0, 0);
+    al_draw_tinted_bitmap(blackSheet, al_map_rgba_f(1, 1, 1, kDim), 0, 0, 0);
 }
 
 void dimAfter()
@@ -239,6 +251,7 @@ int main(int argc, char** argv)
     gSnowflakeSystem->sizeBonus = 10;
     gShaderSystem->setDaylight(1050);
     drawFrame();  // fills the world buffer
+    makeBlackSheet();
     std::printf("frame_cuts_bench: %d flakes, drawn part of the flake picture %.0f,%.0f %.0fx%.0f of 16x15\n",
                 gSnowflakeSystem->count(), gSnowflakeSystem->drawnX, gSnowflakeSystem->drawnY,
                 gSnowflakeSystem->drawnWidth, gSnowflakeSystem->drawnHeight);

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         std::filesystem::remove(folder + "/GameLog.txt");
         ChildProcess g = bench::startChild(folder, folder + "/silent-santa");
-        if (bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 60) < 0) {
+        if (bench::waitForLine(g, folder + "/GameLog.txt", gameLoopStarted(), 60) < 0) {
             std::fprintf(stderr, "memory_bench: the game did not start\n");
             g.stop();
             continue;

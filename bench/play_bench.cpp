@@ -79,7 +79,7 @@ Round playRound(double seconds, const std::string& shots, int round)
     if (!screen.ready() || folder.empty() || dumps.empty()) return result;
     GameProcess game(folder, counterEnv(dumps), screen.name());
     const double started = nowSeconds();
-    if (!waitForLogLine(folder, "Log:  Starting main game loop...", 60)) {
+    if (!waitForGameLoop(folder, 60)) {
         std::fprintf(stderr, "play_bench: the game did not start\n");
         return result;
     }

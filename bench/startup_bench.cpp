@@ -28,6 +28,7 @@
 #include "shell/System.h"
 #include "support/BenchSupport.h"
 #include "support/Files.h"
+#include "support/GameRunner.h"
 #include "world/LevelData.h"
 #include "world/Map.h"
 
@@ -141,14 +142,14 @@ int main(int argc, char** argv)
         std::filesystem::remove(folder + "/GameLog.txt");
         bench::ChildProcess g = bench::startChild(folder, folder + "/silent-santa");
         const double toLoop =
-            bench::waitForLine(g, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
+            bench::waitForLine(g, folder + "/GameLog.txt", testsupport::gameLoopStarted(), 30);
         const bench::ChildResult gEnd = g.stop();
 
         std::filesystem::remove(folder + "/GameLog.txt");
         bench::ChildProcess f = bench::startChild(folder, folder + "/silent-santa", {},
                                                   {std::string(RENDERER_VARIABLE) + "=software"});
         const double forcedToLoop =
-            bench::waitForLine(f, folder + "/GameLog.txt", "Log:  Starting main game loop...", 30);
+            bench::waitForLine(f, folder + "/GameLog.txt", testsupport::gameLoopStarted(), 30);
         f.stop();
 
         std::filesystem::remove(ready);

@@ -74,10 +74,8 @@ void writePictures()
     }
     save("gfx/icon_santa.png", solid(32, 32, al_map_rgb(200, 0, 0)));
     save("gfx/icon_fish.png", solid(32, 32, al_map_rgb(0, 200, 0)));
-    for (int i = 1; i <= 3; ++i)
-        save("gfx/penguin/penguin_idle_0" + std::to_string(i) + ".png", solid(40, 48, al_map_rgb(9, 9, 9)));
-    for (int i = 1; i <= 4; ++i)
-        save("gfx/penguin/penguin_running_0" + std::to_string(i) + ".png", solid(40, 48, al_map_rgb(9, 9, 9)));
+    for (const char* file : PENGUIN_IDLE_FILES) save(file, solid(40, 48, al_map_rgb(9, 9, 9)));
+    for (const char* file : PENGUIN_RUN_FILES) save(file, solid(40, 48, al_map_rgb(9, 9, 9)));
     al_set_new_bitmap_flags(0);
 }
 

@@ -18,6 +18,7 @@
 
 #include "audio/SoundEngine.h"
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "shell/Game.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
@@ -115,13 +116,11 @@ int main(int argc, char** argv)
     shutDown();
 
     // The reference: first plays on an engine of its own that decodes on the calling thread.
-    const char* const effects[] = {"audio/peng.mp3", "audio/lose.mp3", "audio/success.mp3",
-                                   "audio/dolphinspeak.mp3", "audio/victory.mp3"};
     std::vector<double> firstPlay;
     if (SoundEngine* engine = SoundEngine::create()) {
-        for (const char* file : effects) {
+        for (const SoundFile& effect : SOUND_EFFECTS) {
             const double c0 = threadCpuMs();
-            SoundHandle* h = engine->play2D(file, false, true, true);
+            SoundHandle* h = engine->play2D(effect.file, false, true, true);
             firstPlay.push_back(threadCpuMs() - c0);
             if (h) h->drop();
         }
@@ -143,6 +142,6 @@ int main(int argc, char** argv)
     std::printf("\nReference: an effect's first play without preloading (decoded on the caller's "
                 "thread), CPU\n| effect | ms |\n|---|---|\n");
     for (size_t i = 0; i < firstPlay.size(); ++i)
-        std::printf("| %s | %.2f |\n", effects[i], firstPlay[i]);
+        std::printf("| %s | %.2f |\n", SOUND_EFFECTS[i].file, firstPlay[i]);
     return 0;
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr unsigned int kOutputRate = 44100;
-constexpr size_t kStreamBuffers = 4;
-constexpr unsigned int kStreamFrames = 2048;
+constexpr unsigned int OUTPUT_RATE = 44100;
+constexpr size_t STREAM_BUFFERS = 4;
+constexpr unsigned int STREAM_FRAMES = 2048;
 
 // Engines alive now, for the exit handler. Never freed: it must outlive static destructors.
 std::vector<SoundEngine*>* liveEngines = new std::vector<SoundEngine*>();
@@ -155,13 +155,13 @@ SoundEngine* SoundEngine::create(std::string* why)
     al_init_acodec_addon();
     registerMp3Loader();
 
-    engine->voice = al_create_voice(kOutputRate, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
+    engine->voice = al_create_voice(OUTPUT_RATE, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
     engine->mixer =
-        al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        al_create_mixer(OUTPUT_RATE, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
     bool opened = engine->voice && engine->mixer && al_attach_mixer_to_voice(engine->mixer, engine->voice);
     for (int i = 0; i < static_cast<int>(SoundGroup::Count); ++i) {
         ALLEGRO_MIXER*& group = engine->groupMixers[i];
-        group = al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        group = al_create_mixer(OUTPUT_RATE, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
         opened = opened && group && al_attach_mixer_to_mixer(group, engine->mixer);
         engine->groupVolumes[i] = 1.0f;
     }
@@ -347,7 +347,7 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
         Source source;
         source.sample = al_load_sample(file);
         if (!source.sample) {
-            stream = al_load_audio_stream(file, kStreamBuffers, kStreamFrames);
+            stream = al_load_audio_stream(file, STREAM_BUFFERS, STREAM_FRAMES);
             source.streamed = stream != nullptr;
         }
         known = sources.emplace(file, source).first;
@@ -357,7 +357,7 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
             writeLog(line.c_str(), 0);
         }
     } else if (known->second.streamed) {
-        stream = al_load_audio_stream(file, kStreamBuffers, kStreamFrames);
+        stream = al_load_audio_stream(file, STREAM_BUFFERS, STREAM_FRAMES);
     }
     ALLEGRO_SAMPLE* sample = known->second.sample;
     if (!sample && !stream) return nullptr;
@@ -380,7 +380,7 @@ SoundHandle* SoundEngine::play2D(const char* file, bool looped, bool startPaused
         // a stream started paused decodes nothing until it is first resumed.
         al_set_audio_stream_playmode(stream, mode);
         sound->streamMixer =
-            al_create_mixer(kOutputRate, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+            al_create_mixer(OUTPUT_RATE, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
         sound->restartStream = startPaused;
         started = sound->streamMixer && al_set_mixer_playing(sound->streamMixer, !startPaused) &&
                   al_set_audio_stream_playing(stream, !startPaused) &&

@@ -3,26 +3,46 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "audio/SoundEngine.h"
+#include "audio/SoundTable.h"
 #include "core/Log.h"
 
 namespace {
 
-constexpr float kEngineVolume = 0.5f;
-constexpr float kQuietVolume = 0.5f;  // the music, the dolphin and the alarm, under the engine's
 // Loudness halves about every 10 dB, so equal steps in decibels sound like equal steps; 3 dB
 // is well above the smallest change a listener notices, and leaves level 1 faint but heard.
-constexpr float kDecibelsPerLevel = 3.0f;
-const char* const kSuccessFile = "audio/success.mp3";
+constexpr float DECIBELS_PER_LEVEL = 3.0f;
+
+constexpr const SoundFile& SUCCESS = soundEffect("success");
+constexpr const SoundFile& VICTORY = soundEffect("victory");
+constexpr const SoundFile& LOSE = soundEffect("lose");
+constexpr const SoundFile& DOLPHIN_SPEAK = soundEffect("dolphinspeak");
+constexpr const SoundFile& PENG = soundEffect("peng");
+
+// Starts an effect at its own volume. One quieter than full starts paused, so it is never heard
+// louder. The handle comes back when `keep` (the caller drops it); otherwise the effect plays
+// out on its own.
+SoundHandle* startEffect(SoundEngine* engine, const SoundFile& effect, bool keep)
+{
+    if (effect.volume == FULL_VOLUME) return engine->play2D(effect.file, effect.loops, false, keep);
+    SoundHandle* sound = engine->play2D(effect.file, effect.loops, true, keep);
+    if (!sound) return nullptr;
+    sound->setVolume(effect.volume);
+    sound->setIsPaused(false);
+    if (keep) return sound;
+    sound->drop();
+    return nullptr;
+}
 
 }  // namespace
 
 float volumeGain(int level)
 {
-    level = std::clamp(level, 0, kVolumeLevels);
+    level = std::clamp(level, 0, VOLUME_LEVELS);
     if (level == 0) return 0.0f;
-    return std::pow(10.0f, -kDecibelsPerLevel * static_cast<float>(kVolumeLevels - level) / 20.0f);
+    return std::pow(10.0f, -DECIBELS_PER_LEVEL * static_cast<float>(VOLUME_LEVELS - level) / 20.0f);
 }
 
 _SoundMusic::_SoundMusic()
@@ -33,13 +53,14 @@ _SoundMusic::_SoundMusic()
         writeLogAndTell(("Sound disabled (" + why + "): music and effects are silent").c_str());
         return;
     }
-    engine->setSoundVolume(kEngineVolume);
-    music = engine->play2D("audio/xmas_93.mod", true, true, true, SoundGroup::Music);
-    if (music) music->setVolume(kQuietVolume);
+    engine->setSoundVolume(SOUND_ENGINE_VOLUME);
+    music = engine->play2D(MUSIC.file, MUSIC.loops, true, true, SoundGroup::Music);
+    if (music) music->setVolume(MUSIC.volume);
     // Decoding an effect takes milliseconds: done now, beside the start screen, no tick of
     // play waits for an effect's first play.
-    engine->preload({kSuccessFile, "audio/victory.mp3", "audio/lose.mp3",
-                     "audio/dolphinspeak.mp3", "audio/peng.mp3"});
+    std::vector<std::string> effects;
+    for (const SoundFile& effect : SOUND_EFFECTS) effects.push_back(effect.file);
+    engine->preload(effects);
 }
 
 _SoundMusic::~_SoundMusic()
@@ -55,31 +76,25 @@ _SoundMusic::~_SoundMusic()
 void _SoundMusic::playSuccess()
 {
     if (callTrace) callTrace->push_back("playSuccess");
-    if (engine) engine->play2D(kSuccessFile, false, false, false);
+    if (engine) startEffect(engine, SUCCESS, false);
 }
 
 void _SoundMusic::playVictory()
 {
     if (callTrace) callTrace->push_back("playVictory");
-    if (engine) engine->play2D("audio/victory.mp3", false, false, false);
+    if (engine) startEffect(engine, VICTORY, false);
 }
 
 void _SoundMusic::playLose()
 {
     if (callTrace) callTrace->push_back("playLose");
-    if (engine) engine->play2D("audio/lose.mp3", false, false, false);
+    if (engine) startEffect(engine, LOSE, false);
 }
 
 void _SoundMusic::playDolphinSpeak()
 {
     if (callTrace) callTrace->push_back("playDolphinSpeak");
-    if (!engine) return;
-    // Started paused so it is never heard at full volume; nobody needs it after that.
-    SoundHandle* sound = engine->play2D("audio/dolphinspeak.mp3", false, true, false);
-    if (!sound) return;
-    sound->setVolume(kQuietVolume);
-    sound->setIsPaused(false);
-    sound->drop();
+    if (engine) startEffect(engine, DOLPHIN_SPEAK, false);
 }
 
 void _SoundMusic::playPeng()
@@ -92,10 +107,7 @@ void _SoundMusic::playPeng()
         pengSound->drop();
         pengSound = nullptr;
     }
-    pengSound = engine->play2D("audio/peng.mp3", true, true, true);
-    if (!pengSound) return;
-    pengSound->setVolume(kQuietVolume);
-    pengSound->setIsPaused(false);
+    pengSound = startEffect(engine, PENG, true);
 }
 
 void _SoundMusic::stopPeng()
@@ -153,14 +165,14 @@ void _SoundMusic::setMuted(bool value)
 void _SoundMusic::setMusicVolume(int level)
 {
     if (callTrace) callTrace->push_back("setMusicVolume");
-    musicLevel = std::clamp(level, 0, kVolumeLevels);
+    musicLevel = std::clamp(level, 0, VOLUME_LEVELS);
     if (engine) engine->setGroupVolume(SoundGroup::Music, volumeGain(musicLevel));
 }
 
 void _SoundMusic::setEffectsVolume(int level)
 {
     if (callTrace) callTrace->push_back("setEffectsVolume");
-    effectsLevel = std::clamp(level, 0, kVolumeLevels);
+    effectsLevel = std::clamp(level, 0, VOLUME_LEVELS);
     if (engine) engine->setGroupVolume(SoundGroup::Effects, volumeGain(effectsLevel));
 }
 
@@ -174,7 +186,7 @@ void _SoundMusic::playEffectsSample()
         sampleSound->setIsPaused(true);
         sampleSound->drop();
     }
-    sampleSound = engine->play2D(kSuccessFile, false, false, true);
+    sampleSound = startEffect(engine, SUCCESS, true);
 }
 
 void _SoundMusic::startMusicPreview()

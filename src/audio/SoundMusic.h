@@ -6,12 +6,12 @@
 class SoundEngine;
 class SoundHandle;
 
-// The volumes a player sets go from 0, silent, to kVolumeLevels, the game's own level.
-constexpr int kVolumeLevels = 10;
+// The volumes a player sets go from 0, silent, to VOLUME_LEVELS, the game's own level.
+constexpr int VOLUME_LEVELS = 10;
 // The share of the game's own level a volume is heard at.
 float volumeGain(int level);
 
-// The music and the five effects. The only class that talks to the sound engine.
+// The music and the effects of audio/SoundTable.h. The only class that talks to the sound engine.
 class _SoundMusic {
 public:
     SoundEngine* engine = nullptr;
@@ -46,7 +46,7 @@ public:
     void setMuted(bool muted);
     bool isMuted() const { return muted; }
 
-    // 0 to kVolumeLevels, heard at once; a level outside is taken as the nearest. Sound off
+    // 0 to VOLUME_LEVELS, heard at once; a level outside is taken as the nearest. Sound off
     // keeps both.
     void setMusicVolume(int level);
     int musicVolume() const { return musicLevel; }
@@ -61,8 +61,8 @@ public:
 
 private:
     bool muted = false;
-    int musicLevel = kVolumeLevels;
-    int effectsLevel = kVolumeLevels;
+    int musicLevel = VOLUME_LEVELS;
+    int effectsLevel = VOLUME_LEVELS;
     SoundHandle* sampleSound = nullptr;
     bool previewing = false;
     bool previewWasPaused = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 // Every way the game can fail to start or to go on, one row each: its name in the code, the
-// code that writeLog (or writeFatalAndEndNow) ends the process with, and what failed. The log keeps the code itself; on Linux the
-// exit status a shell sees is the code modulo 256 (918 shows as 150). The README's table of
-// exit statuses is checked against this one.
+// code that writeLog (or writeFatalAndEndNow) ends the process with, and what failed. The log
+// keeps the code itself; on Linux the exit status a shell sees is the code modulo 256 (918
+// shows as 150). The README's table of exit statuses and the manual page's are checked
+// against this one. A code is never given a new meaning: one no longer used keeps its row,
+// marked retired here, in the README and in the manual page.
 #define SANTA_FATAL_CODES(X)                                                                     \
     X(FATAL_SANTA_FRAMES, 19, "one of Santa's standing or running pictures")                     \
     X(FATAL_SANTA_PICTURES, 36,                                                                  \

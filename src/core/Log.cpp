@@ -16,7 +16,7 @@ std::atomic<bool> logStarted{false};
 
 namespace {
 
-constexpr const char* kLogFile = "GameLog.txt";
+constexpr const char* LOG_FILE = "GameLog.txt";
 
 // Said once on standard error: the game plays on without its log.
 void tellLogLost(const char* why)
@@ -24,7 +24,7 @@ void tellLogLost(const char* why)
     static std::atomic<bool> told{false};
     if (told.exchange(true)) return;
     std::fprintf(stderr, "Log:  %s cannot be written (%s): the game plays on without it\n",
-                 kLogFile, why);
+                 LOG_FILE, why);
     std::fflush(stderr);
 }
 
@@ -33,7 +33,7 @@ void tellLogLost(const char* why)
 int openLog(bool append)
 {
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    const int fd = open(kLogFile, flags, 0644);
+    const int fd = open(LOG_FILE, flags, 0644);
     if (fd < 0) {
         // No such device: a named pipe that nobody reads.
         tellLogLost(errno == ENXIO ? "not a regular file" : std::strerror(errno));
@@ -70,7 +70,7 @@ void writeLine(const char* prefix, const char* text, bool toStderr)
 
 void writeLog(const char* text, int code)
 {
-    writeLine(code != 0 ? "FATAL:  " : "Log:  ", text, code != 0);
+    writeLine(code != 0 ? FATAL_LINE_PREFIX : LOG_LINE_PREFIX, text, code != 0);
     if (code > 0) {
         std::exit(code);
     }
@@ -78,7 +78,7 @@ void writeLog(const char* text, int code)
 
 void writeLogAndTell(const char* text)
 {
-    writeLine("Log:  ", text, true);
+    writeLine(LOG_LINE_PREFIX, text, true);
 }
 
 void writeFatalAndEndNow(const char* text, int code)
@@ -88,6 +88,6 @@ void writeFatalAndEndNow(const char* text, int code)
     if (ending.exchange(true)) {
         for (;;) pause();
     }
-    writeLine("FATAL:  ", text, true);
+    writeLine(FATAL_LINE_PREFIX, text, true);
     _exit(code);
 }

@@ -12,6 +12,10 @@
 // pipe of that name) is said once on standard error, with the reason, and the game plays on.
 void writeLog(const char* text, int code);
 
+// How each kind of line begins.
+constexpr const char* LOG_LINE_PREFIX = "Log:  ";
+constexpr const char* FATAL_LINE_PREFIX = "FATAL:  ";
+
 // An information line ("Log:  ") that a player at a terminal should see too: the same line
 // goes to standard error.
 void writeLogAndTell(const char* text);

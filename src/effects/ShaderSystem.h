@@ -2,14 +2,15 @@
 
 #include <allegro5/allegro.h>
 
+#include "core/LightSlots.h"
+
 class _Map;
 class _PenguinSystem;
 
-constexpr int LIGHT_COUNT = 32;
-// Light 0 follows Santa; the map's lamps and the penguins have the others.
-constexpr int SANTA_LIGHT = 0;
-// Santa's light: white, and weaker than a lamp's.
+// How strong each owner's light is. Santa's is white, and weaker than a lamp's.
 constexpr float SANTA_LIGHT_POWER = 60;
+constexpr float MAP_LIGHT_POWER = 150;
+constexpr float PENGUIN_LIGHT_POWER = 130;
 // How far a footprint is pulled towards the colour of shaded snow (0 none, 1 all the way).
 constexpr float FOOTPRINT_TINT = 0.3f;
 
@@ -18,6 +19,7 @@ enum ShaderProgram { SHADER_LIGHTS = 1, SHADER_CLEAR = 2 };
 
 // The two GLSL programs (the lighting pass over the whole world picture, and the footprint
 // pass) and every write of their uniforms; and the plain program everything else is drawn with.
+// ShaderSystem.cpp builds and selects the programs, ShaderLights.cpp sets the lights.
 class _ShaderSystem {
 public:
     ALLEGRO_SHADER* shaderLights = nullptr;

@@ -2,6 +2,10 @@
 
 enum DriftDir { DRIFT_RIGHT = 1, DRIFT_LEFT = 2 };
 
+// A flake falls 2 px a tick and more, in steps of 0.2 px.
+constexpr float MIN_FALL_SPEED = 2;
+constexpr float FALL_SPEED_STEP = 0.2f;
+
 // One flake, in window coordinates.
 class _Snowflake {
 public:

@@ -10,16 +10,39 @@
 namespace {
 constexpr int START_FLAKES = 400;
 
-// New flakes start anywhere across a band wider than the window, so the drift carries
-// snow in from both sides.
 // The flake's picture: the top-left 16 x 15 pixels of the sprite.
 constexpr int FLAKE_PICTURE_WIDTH = 16;
 constexpr int FLAKE_PICTURE_HEIGHT = 15;
 
-float randomFlakeX() { return static_cast<float>(std::rand() % 2480 - 600); }
-float randomFlakeYAbove() { return static_cast<float>(std::rand() % 360 - 360); }
+// New flakes start anywhere across a band wider than the window, from 600 px left of it to
+// 600 px right of it, so the drift carries snow in from both sides; and up to 360 px above it.
+constexpr int FLAKE_BAND_LEFT = 600;
+constexpr int FLAKE_BAND_WIDTH = 2480;
+constexpr int FLAKE_START_HEIGHT = 360;
+// A new flake's size is 4 to 11; a flake that fell out of the window comes back 4 to 19 in
+// size, falling 2 to 3.4 px a tick.
+constexpr int FLAKE_MIN_SIZE = 4;
+constexpr int NEW_FLAKE_SIZES = 8;
+constexpr int RECYCLED_FLAKE_SIZES = 16;
+constexpr int RECYCLED_FALL_SPEEDS = 8;
+// A flake's sideways drift swings between -1 and 1 px a tick, by this much a tick.
+constexpr float DRIFT_STEP = 0.01f;
+constexpr float DRIFT_LIMIT = 1;
+// The flakes grow by up to this much in the heaviest snow.
+constexpr int MAX_SIZE_BONUS = 10;
+// The fast timer: the snowfall holds still until it has counted once.
+constexpr double SHIFT_SECONDS = 1.0 / 240;
 // 15 to 29 seconds of one kind of weather.
-double randomWeatherSeconds() { return std::rand() % 15 + 15; }
+constexpr int WEATHER_MIN_SECONDS = 15;
+constexpr int WEATHER_SECONDS_SPREAD = 15;
+
+float randomFlakeX() { return static_cast<float>(std::rand() % FLAKE_BAND_WIDTH - FLAKE_BAND_LEFT); }
+float randomFlakeYAbove()
+{
+    return static_cast<float>(std::rand() % FLAKE_START_HEIGHT - FLAKE_START_HEIGHT);
+}
+float randomNewFlakeSize() { return static_cast<float>(std::rand() % NEW_FLAKE_SIZES + FLAKE_MIN_SIZE); }
+double randomWeatherSeconds() { return std::rand() % WEATHER_SECONDS_SPREAD + WEATHER_MIN_SECONDS; }
 }  // namespace
 
 _SnowflakeSystem::_SnowflakeSystem()
@@ -29,7 +52,7 @@ _SnowflakeSystem::_SnowflakeSystem()
     if (!sprite) writeLog("Unable to load gfx/snowflake.png", FATAL_SNOWFLAKE_PICTURE);
     findDrawnPart();
 
-    timerShift = al_create_timer(1.0 / 240);
+    timerShift = al_create_timer(SHIFT_SECONDS);
     timerChange = al_create_timer(randomWeatherSeconds());
     if (!timerShift) writeLog("Failed to create timerShift", FATAL_SNOW_TIMER);
     if (!timerChange) writeLog("Failed to create timerChange", FATAL_SNOW_TIMER);
@@ -40,7 +63,7 @@ _SnowflakeSystem::_SnowflakeSystem()
     for (int i = 0; i < START_FLAKES; ++i) {
         const float x = randomFlakeX();
         const float y = static_cast<float>(std::rand() % WINDOW_HEIGHT);
-        const float size = static_cast<float>(std::rand() % 8 + 4);
+        const float size = randomNewFlakeSize();
         flakes.push_back(new _Snowflake(x, y, size));
     }
 }
@@ -69,11 +92,11 @@ void _SnowflakeSystem::update(_Map* map)
     while (i < flakes.size()) {
         _Snowflake* flake = flakes[i];
         if (flake->driftDir == DRIFT_RIGHT) {
-            flake->drift += 0.01f;
-            if (flake->drift >= 1) flake->driftDir = DRIFT_LEFT;
+            flake->drift += DRIFT_STEP;
+            if (flake->drift >= DRIFT_LIMIT) flake->driftDir = DRIFT_LEFT;
         } else {
-            flake->drift -= 0.01f;
-            if (flake->drift <= -1) flake->driftDir = DRIFT_RIGHT;
+            flake->drift -= DRIFT_STEP;
+            if (flake->drift <= -DRIFT_LIMIT) flake->driftDir = DRIFT_RIGHT;
         }
         flake->y += flake->fallSpeed;
         flake->x += flake->drift;
@@ -89,8 +112,8 @@ void _SnowflakeSystem::update(_Map* map)
             }
             flake->x = randomFlakeX();
             flake->y = randomFlakeYAbove();
-            flake->size = static_cast<float>(std::rand() % 16 + 4);
-            flake->fallSpeed = (std::rand() % 8) * 0.2f + 2;
+            flake->size = static_cast<float>(std::rand() % RECYCLED_FLAKE_SIZES + FLAKE_MIN_SIZE);
+            flake->fallSpeed = (std::rand() % RECYCLED_FALL_SPEEDS) * FALL_SPEED_STEP + MIN_FALL_SPEED;
         }
         ++i;
     }
@@ -98,7 +121,7 @@ void _SnowflakeSystem::update(_Map* map)
     if (mayChange && count() < targetCount) {
         const float x = randomFlakeX();
         const float y = randomFlakeYAbove();
-        const float size = static_cast<float>(std::rand() % 8 + 4);
+        const float size = randomNewFlakeSize();
         flakes.push_back(new _Snowflake(x, y, size));
     }
 
@@ -109,7 +132,7 @@ void _SnowflakeSystem::update(_Map* map)
         al_set_timer_count(timerChange, 0);
     }
 
-    sizeBonus = static_cast<float>(10 * count() / HEAVY_SNOW_FLAKES);
+    sizeBonus = static_cast<float>(MAX_SIZE_BONUS * count() / HEAVY_SNOW_FLAKES);
 }
 
 void _SnowflakeSystem::holdWeather()

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::vector<ActionInfo> kTable = {
+const std::vector<ActionInfo> ACTION_TABLE = {
     {Action::WalkLeft, "walk_left", "Walk left", {{ALLEGRO_KEY_LEFT}, {ALLEGRO_KEY_A}}},
     {Action::WalkRight, "walk_right", "Walk right", {{ALLEGRO_KEY_RIGHT}, {ALLEGRO_KEY_D}}},
     {Action::WalkUp, "walk_up", "Walk up", {{ALLEGRO_KEY_UP}, {ALLEGRO_KEY_W}}},
@@ -30,7 +30,7 @@ struct FixedMenuKey {
     int keycode;
     MenuKey meaning;
 };
-const FixedMenuKey kFixedMenuKeys[] = {
+const FixedMenuKey FIXED_MENU_KEYS[] = {
     {ALLEGRO_KEY_UP, MenuKey::Up},          {ALLEGRO_KEY_DOWN, MenuKey::Down},
     {ALLEGRO_KEY_LEFT, MenuKey::Left},      {ALLEGRO_KEY_RIGHT, MenuKey::Right},
     {ALLEGRO_KEY_ENTER, MenuKey::Confirm},  {ALLEGRO_KEY_PAD_ENTER, MenuKey::Confirm},
@@ -41,14 +41,14 @@ struct BoundMenuKey {
     Action action;
     MenuKey meaning;
 };
-const BoundMenuKey kBoundMenuKeys[] = {
+const BoundMenuKey BOUND_MENU_KEYS[] = {
     {Action::WalkUp, MenuKey::Up},     {Action::WalkDown, MenuKey::Down},
     {Action::WalkLeft, MenuKey::Left}, {Action::WalkRight, MenuKey::Right},
     {Action::Fish, MenuKey::Confirm},  {Action::Back, MenuKey::Back},
 };
 
-const char* const kAltPrefix = "ALT+";
-const char* const kArrowsWord = "Arrows";
+const char* const ALT_PREFIX = "ALT+";
+const char* const ARROWS_WORD = "Arrows";
 
 Bindings bindings = defaultBindings();
 bool altHeld = false;
@@ -106,8 +106,8 @@ Parse parseKeys(const std::string& text, std::vector<KeyChord>* keys, std::strin
         KeyChord key;
         std::string name = item;
         // "PAD +" is a key of its own: only a leading "ALT+" with something after it is Alt.
-        if (startsWithNoCase(item, kAltPrefix) && item.size() > std::char_traits<char>::length(kAltPrefix)) {
-            const std::string rest = trimmed(item.substr(std::char_traits<char>::length(kAltPrefix)));
+        if (startsWithNoCase(item, ALT_PREFIX) && item.size() > std::char_traits<char>::length(ALT_PREFIX)) {
+            const std::string rest = trimmed(item.substr(std::char_traits<char>::length(ALT_PREFIX)));
             if (keycodeNamed(item) == 0 && !rest.empty()) {
                 key.alt = true;
                 name = rest;
@@ -141,13 +141,13 @@ bool sharedKey(const Bindings& b, int* first, int* second, KeyChord* key)
 
 }  // namespace
 
-const std::vector<ActionInfo>& actionTable() { return kTable; }
+const std::vector<ActionInfo>& actionTable() { return ACTION_TABLE; }
 
-const ActionInfo& actionInfo(Action action) { return kTable[indexOf(action)]; }
+const ActionInfo& actionInfo(Action action) { return ACTION_TABLE[indexOf(action)]; }
 
 std::optional<Action> actionNamed(const std::string& name)
 {
-    for (const ActionInfo& info : kTable)
+    for (const ActionInfo& info : ACTION_TABLE)
         if (name == info.name) return info.action;
     return std::nullopt;
 }
@@ -155,7 +155,7 @@ std::optional<Action> actionNamed(const std::string& name)
 Bindings defaultBindings()
 {
     Bindings b;
-    for (const ActionInfo& info : kTable) b[indexOf(info.action)] = info.defaults;
+    for (const ActionInfo& info : ACTION_TABLE) b[indexOf(info.action)] = info.defaults;
     return b;
 }
 
@@ -173,7 +173,7 @@ int firstKeyOf(Action action)
 
 std::optional<Action> holderOf(KeyChord key)
 {
-    for (const ActionInfo& info : kTable) {
+    for (const ActionInfo& info : ACTION_TABLE) {
         const std::vector<KeyChord>& keys = keysOf(info.action);
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) return info.action;
     }
@@ -213,9 +213,9 @@ bool isActionKey(Action action, const ALLEGRO_EVENT& event)
 MenuKey menuKeyOf(const ALLEGRO_EVENT& event)
 {
     if (event.type != ALLEGRO_EVENT_KEY_DOWN) return MenuKey::None;
-    for (const FixedMenuKey& fixed : kFixedMenuKeys)
+    for (const FixedMenuKey& fixed : FIXED_MENU_KEYS)
         if (fixed.keycode == event.keyboard.keycode) return fixed.meaning;
-    for (const BoundMenuKey& bound : kBoundMenuKeys)
+    for (const BoundMenuKey& bound : BOUND_MENU_KEYS)
         if (isActionKey(bound.action, event)) return bound.meaning;
     return MenuKey::None;
 }
@@ -245,7 +245,7 @@ int keycodeNamed(const std::string& name)
     return 0;
 }
 
-std::string chordText(KeyChord key) { return (key.alt ? kAltPrefix : "") + keyName(key.keycode); }
+std::string chordText(KeyChord key) { return (key.alt ? ALT_PREFIX : "") + keyName(key.keycode); }
 
 std::string keysText(const std::vector<KeyChord>& keys)
 {
@@ -269,7 +269,7 @@ std::string walkKeysText()
         std::string set;
         if (up == ALLEGRO_KEY_UP && left == ALLEGRO_KEY_LEFT && down == ALLEGRO_KEY_DOWN &&
             right == ALLEGRO_KEY_RIGHT) {
-            set = kArrowsWord;
+            set = ARROWS_WORD;
         } else {
             // Single letters read as a word, the way people say W A S D.
             bool letters = true;
@@ -310,7 +310,7 @@ BindingsRead readBindings(const BindingLines& lines)
             continue;
         }
         const int i = indexOf(*action);
-        const std::string keep = ", the defaults (" + keysText(kTable[i].defaults) + ") are kept";
+        const std::string keep = ", the defaults (" + keysText(ACTION_TABLE[i].defaults) + ") are kept";
         std::vector<KeyChord> keys;
         std::string bad;
         switch (parseKeys(text, &keys, &bad)) {
@@ -329,11 +329,11 @@ BindingsRead readBindings(const BindingLines& lines)
     while (sharedKey(read.bindings, &first, &second, &key)) {
         const int loser = given[second] ? second : first;
         const int holder = loser == second ? first : second;
-        read.problems.push_back("Keys: " + std::string(kTable[loser].name) + " = \"" +
+        read.problems.push_back("Keys: " + std::string(ACTION_TABLE[loser].name) + " = \"" +
                                 keysText(read.bindings[loser]) + "\": " + chordText(key) +
-                                " is " + kTable[holder].name + "'s, the defaults (" +
-                                keysText(kTable[loser].defaults) + ") are kept");
-        read.bindings[loser] = kTable[loser].defaults;
+                                " is " + ACTION_TABLE[holder].name + "'s, the defaults (" +
+                                keysText(ACTION_TABLE[loser].defaults) + ") are kept");
+        read.bindings[loser] = ACTION_TABLE[loser].defaults;
         given[loser] = false;
     }
     return read;
@@ -342,7 +342,7 @@ BindingsRead readBindings(const BindingLines& lines)
 BindingLines bindingLines(const Bindings& b)
 {
     BindingLines lines;
-    for (const ActionInfo& info : kTable)
+    for (const ActionInfo& info : ACTION_TABLE)
         if (b[indexOf(info.action)] != info.defaults)
             lines[info.name] = keysText(b[indexOf(info.action)]);
     return lines;
@@ -351,6 +351,6 @@ BindingLines bindingLines(const Bindings& b)
 std::string menuKeysText()
 {
     std::vector<KeyChord> keys;
-    for (const FixedMenuKey& key : kFixedMenuKeys) keys.push_back({key.keycode, false});
+    for (const FixedMenuKey& key : FIXED_MENU_KEYS) keys.push_back({key.keycode, false});
     return keysText(keys);
 }

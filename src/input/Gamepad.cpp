@@ -7,12 +7,12 @@
 namespace {
 
 // What each control stands for, in the order of the bits of PadReader::heldControls.
-const Action kControlActions[PadReader::CONTROL_COUNT] = {
+const Action CONTROL_ACTIONS[PadReader::CONTROL_COUNT] = {
     Action::WalkLeft, Action::WalkRight, Action::WalkUp, Action::WalkDown,
     Action::Fish,     Action::Back,      Action::Pause};
 enum Control { LEFT, RIGHT, UP, DOWN, BUTTON_A, BUTTON_BACK, BUTTON_START };
 // The buttons' names for people (the directions are the stick's or the D-pad's).
-const char* const kButtonNames[] = {"A", "Back", "Start"};
+const char* const BUTTON_NAMES[] = {"A", "Back", "Start"};
 
 constexpr unsigned bitOf(Control control) { return 1u << control; }
 
@@ -88,7 +88,7 @@ std::vector<KeyChange> PadReader::changesFrom(unsigned before)
         }
     for (int i = 0; i < CONTROL_COUNT; ++i)
         if ((after & ~before) & (1u << i)) {
-            sentAs_[i] = firstKeyOf(kControlActions[i]);
+            sentAs_[i] = firstKeyOf(CONTROL_ACTIONS[i]);
             if (sentAs_[i] != 0) changes.push_back({sentAs_[i], true});
         }
     return changes;
@@ -168,7 +168,7 @@ std::string padControlsText()
 {
     std::string text = "left stick or D-pad: walk";
     for (int control = BUTTON_A; control <= BUTTON_START; ++control)
-        text += std::string("; ") + kButtonNames[control - BUTTON_A] + ": " +
-                actionInfo(kControlActions[control]).label;
+        text += std::string("; ") + BUTTON_NAMES[control - BUTTON_A] + ": " +
+                actionInfo(CONTROL_ACTIONS[control]).label;
     return text;
 }

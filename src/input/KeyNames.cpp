@@ -11,7 +11,7 @@ struct KeyNameEntry {
 
 // Allegro's names for its key codes, spaces for underscores: "PAD ENTER" as the library itself
 // names that key. Unlike a window system's names, they do not change with the keyboard layout.
-const KeyNameEntry kKeyNames[] = {
+const KeyNameEntry KEY_NAMES[] = {
     {ALLEGRO_KEY_A, "A"},
     {ALLEGRO_KEY_B, "B"},
     {ALLEGRO_KEY_C, "C"},
@@ -157,7 +157,7 @@ const KeyNameEntry kKeyNames[] = {
 
 const char* stableKeyName(int keycode)
 {
-    for (const KeyNameEntry& entry : kKeyNames)
+    for (const KeyNameEntry& entry : KEY_NAMES)
         if (entry.keycode == keycode) return entry.name;
     return nullptr;
 }

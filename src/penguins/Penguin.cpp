@@ -1,17 +1,18 @@
 #include "penguins/Penguin.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "core/LightSlots.h"
 
 _Penguin::_Penguin(float x, float y, float endX, float endY, int waitTime, int index)
     : x(x), y(y), startX(x), startY(y), endX(endX), endY(endY), waitTime(waitTime)
 {
-    const int light = PENGUIN_FIRST_LIGHT + index;
-    std::snprintf(lightXName, sizeof lightXName, "lightX[%i]", light);
-    std::snprintf(lightYName, sizeof lightYName, "lightY[%i]", light);
-    std::snprintf(lightPowerName, sizeof lightPowerName, "lightPower[%i]", light);
-    std::snprintf(lightDiffuseName, sizeof lightDiffuseName, "lightDiffuse[%i]", light);
-    std::snprintf(lightAliveName, sizeof lightAliveName, "lightAlive[%i]", light);
+    const int light = penguinLightSlot(index);
+    formatLightUniform(lightXName, LightUniform::X, light);
+    formatLightUniform(lightYName, LightUniform::Y, light);
+    formatLightUniform(lightPowerName, LightUniform::Power, light);
+    formatLightUniform(lightDiffuseName, LightUniform::Diffuse, light);
+    formatLightUniform(lightAliveName, LightUniform::Alive, light);
 }
 
 namespace {
@@ -28,13 +29,13 @@ float stepTowards(float value, float target, float speed)
 
 void _Penguin::update()
 {
-    if (++idleTicks > 32) {
+    if (++idleTicks > PENGUIN_IDLE_FRAME_TICKS) {
         idleTicks = 0;
-        idleFrame = (idleFrame + 1) % 3;
+        idleFrame = (idleFrame + 1) % PENGUIN_IDLE_FRAMES;
     }
-    if (++runTicks > 4) {
+    if (++runTicks > PENGUIN_RUN_FRAME_TICKS) {
         runTicks = 0;
-        runFrame = (runFrame + 1) % 4;
+        runFrame = (runFrame + 1) % PENGUIN_RUN_FRAMES;
     }
     if (++waitTicks > waitTime && animState == PENGUIN_STANDING) {
         animState = PENGUIN_MOVING;

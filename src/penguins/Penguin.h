@@ -12,9 +12,18 @@ constexpr float PENGUIN_FEET_Y = 42;
 // Its light, just under its feet (tools/level/guards.py uses the same point).
 constexpr float PENGUIN_LIGHT_X = PENGUIN_CENTRE_X;
 constexpr float PENGUIN_LIGHT_Y = 45;
-// The light slot of the first penguin; penguin n has PENGUIN_FIRST_LIGHT + n. The slots below
-// are Santa's and the level's light cells.
-constexpr int PENGUIN_FIRST_LIGHT = 20;
+
+// Its frames: PENGUIN_IDLE_FRAMES drawn while it stands, PENGUIN_RUN_FRAMES while it moves
+// (PenguinSystem.cpp names their files). A frame shows until its tick counter passes
+// *_FRAME_TICKS: an idle frame 33 ticks, a running one 5. Both count on every tick.
+constexpr int PENGUIN_IDLE_FRAMES = 3;
+constexpr int PENGUIN_RUN_FRAMES = 4;
+// Their pictures, and the alarm's mark drawn over a penguin that raised it.
+extern const char* const PENGUIN_IDLE_FILES[PENGUIN_IDLE_FRAMES];
+extern const char* const PENGUIN_RUN_FILES[PENGUIN_RUN_FRAMES];
+extern const char* const PENGUIN_ALARM_MARK_FILE;
+constexpr int PENGUIN_IDLE_FRAME_TICKS = 32;
+constexpr int PENGUIN_RUN_FRAME_TICKS = 4;
 
 // What a penguin's animState says: which frames draw it.
 enum PenguinAnim { PENGUIN_STANDING = 1, PENGUIN_MOVING = 2 };
@@ -44,6 +53,7 @@ public:
     int waitTicks = 0;
     int waitTime;
     int patrolPhase = PATROL_AT_START;
+    // The uniform names of its light slot (core/LightSlots.h).
     char lightXName[32];
     char lightYName[32];
     char lightPowerName[32];

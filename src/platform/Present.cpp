@@ -16,6 +16,23 @@ void note(const char* what)
     if (record) record->push_back(what);
 }
 
+// Shows the finished frame.
+void presentSwap(PresentSurface* surface)
+{
+    // On X11 the display's own buffer swap is the swap of the window's GL buffers.
+    if (surface && surface->display) {
+        al_flip_display();
+        note("swap");
+    }
+}
+
+// Pushes pending drawing to the device.
+void presentFlush()
+{
+    glFlush();
+    note("flush");
+}
+
 }  // namespace
 
 PresentSurface* presentSurfaceFor(ALLEGRO_DISPLAY* display)
@@ -56,21 +73,6 @@ void presentDrawNowhere()
 {
     glDrawBuffer(GL_NONE);
     note("draw nowhere");
-}
-
-void presentSwap(PresentSurface* surface)
-{
-    // On X11 the display's own buffer swap is the swap of the window's GL buffers.
-    if (surface && surface->display) {
-        al_flip_display();
-        note("swap");
-    }
-}
-
-void presentFlush()
-{
-    glFlush();
-    note("flush");
 }
 
 void presentFinish()

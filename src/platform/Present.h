@@ -30,11 +30,7 @@ void presentDrawToWindow();
 // Drawing into the window's colour buffers is switched off (off-screen passes, between frames).
 void presentDrawNowhere();
 
-// Shows the finished frame.
-void presentSwap(PresentSurface* surface);
-
-// Pushes pending drawing to the device; presentFinish also waits until it is done.
-void presentFlush();
+// Waits until the drawing pushed to the device so far is done.
 void presentFinish();
 
 // Before a loop starts: everything drawn so far is pushed out and done.

@@ -11,7 +11,7 @@ std::atomic<int> stopFlag{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 // A terminal's hang-up (the window that started the game is closed) too.
-const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 void onStopSignal(int number)
 {
@@ -22,7 +22,7 @@ void onStopSignal(int number)
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
-    for (int kind : kStopSignals) sigaction(kind, &byDefault, nullptr);
+    for (int kind : STOP_SIGNALS) sigaction(kind, &byDefault, nullptr);
     // Blocked while its handler runs, it ends the process as soon as the handler returns.
     if (second) raise(number);
 }
@@ -35,10 +35,10 @@ void watchStopSignals()
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     // No kind interrupts the handler of another, so the first always resets them all.
-    for (int number : kStopSignals) sigaddset(&action.sa_mask, number);
+    for (int number : STOP_SIGNALS) sigaddset(&action.sa_mask, number);
     // Restarted calls keep the library's waits undisturbed.
     action.sa_flags = SA_RESTART;
-    for (int number : kStopSignals) sigaction(number, &action, nullptr);
+    for (int number : STOP_SIGNALS) sigaction(number, &action, nullptr);
 }
 
 bool stopRequested()

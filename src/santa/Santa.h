@@ -61,15 +61,9 @@ constexpr int SANTA_FOOTPRINT_SNOW_PROBE_W = 10;
 constexpr float SANTA_DOLPHIN_LEFT_X = -80;
 constexpr float SANTA_DOLPHIN_RIGHT_X = 95;
 constexpr float SANTA_DOLPHIN_WATER_LINE_Y = 68;
-// A penguin sees him when his corner is, from the penguin's, less than SEEN_RIGHT to the right
-// or SEEN_LEFT to the left, and less than SEEN_BELOW below or SEEN_ABOVE above.
-constexpr float SANTA_SEEN_RIGHT = 100;
-constexpr float SANTA_SEEN_LEFT = 110;
-constexpr float SANTA_SEEN_BELOW = 60;
-constexpr float SANTA_SEEN_ABOVE = 80;
-// Footprints fade at their fastest from this many snowflakes up, a little below the heaviest
-// snowfall (HEAVY_SNOW_FLAKES); with fewer, in proportion to the count.
-constexpr int SANTA_FOOTPRINT_FULL_FADE_FLAKES = 1000;
+// speedFactor: how much of his push and of the friction he gets, on ordinary ground and on ice.
+constexpr double SANTA_GROUND_SPEED_FACTOR = 1.0;
+constexpr double SANTA_ICE_SPEED_FACTOR = 0.2;
 // What each game starts with.
 constexpr int SANTA_START_LIVES = 3;
 constexpr int SANTA_START_FISH = 3;
@@ -90,11 +84,18 @@ enum SantaImage {
 };
 constexpr int SANTA_IDLE_FRAMES = 5;
 constexpr int SANTA_RUN_FRAMES = 4;
+// A frame shows until its tick counter passes this: an idle frame 9 ticks, a running one 5.
+constexpr int SANTA_IDLE_FRAME_TICKS = 8;
+constexpr int SANTA_RUN_FRAME_TICKS = 4;
 constexpr int SANTA_IMAGE_COUNT = 18;
 // The picture file of each image slot, read from the working directory.
 extern const char* const SANTA_IMAGE_FILES[SANTA_IMAGE_COUNT];
 
 // The player: position on screen, movement, footprints, fish and lives, dolphins and radar.
+// Its work is defined in one file per job: Santa.cpp (making, loading, a new life),
+// SantaKeys.cpp, SantaMovement.cpp (the tick and its probes), SantaCamera.cpp,
+// SantaFootprints.cpp, SantaSeen.cpp, SantaDolphins.cpp (feeding and the radar),
+// SantaCounters.cpp and SantaDraw.cpp.
 class _Santa {
 public:
     float x = SANTA_START_X;
@@ -127,7 +128,7 @@ public:
     double feedProgress = 0;
     bool feedDone = false;
     double radar = 0;
-    double speedFactor = 1.0;
+    double speedFactor = SANTA_GROUND_SPEED_FACTOR;
     ALLEGRO_BITMAP* images[SANTA_IMAGE_COUNT] = {};
     std::vector<_Footstep*> footsteps;
 
@@ -142,6 +143,7 @@ public:
     void draw();
     void drawShadow();
     void drawFootsteps(_Map* map);
+    // The first penguin that sees him (penguins/Sight.h says what a penguin sees) raises its alarm.
     bool checkSeenByPenguin(_Map* map, _PenguinSystem* penguinSystem);
     void checkDolphin(_Map* map);
     void updateFeeding();

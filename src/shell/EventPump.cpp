@@ -1,18 +1,10 @@
 #include "shell/EventPump.h"
 
 #include "input/Controls.h"
-#include "platform/StopSignal.h"
 #include "shell/Globals.h"
 #include "shell/Screen.h"
 #include "shell/StaleTicks.h"
 #include "shell/System.h"
-
-bool stopSignalled()
-{
-    if (!stopRequested()) return false;
-    gSystem->running = false;
-    return true;
-}
 
 bool dispatchEvent(const ALLEGRO_EVENT& event, const EventHandler& handle)
 {

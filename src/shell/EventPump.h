@@ -13,10 +13,6 @@ constexpr float EVENT_WAIT_SECONDS = 0.02f;
 // What a loop does with one event; true when the loop is done with it.
 using EventHandler = std::function<bool(const ALLEGRO_EVENT&)>;
 
-// True when a stop signal (Ctrl+C, a terminal's hang-up) has come: running is then cleared
-// and the loop must end.
-bool stopSignalled();
-
 // Hands one event to handle. The window's own keys and events (Screen.h) are dealt with first,
 // the same in both loops, and go no further. Keys and the pad reach the game as key events: a
 // pad's event comes as the key events it stands for, one after another, until handle is done;

@@ -20,5 +20,9 @@ void composeFrame(void (*partDone)(const char* part) = nullptr);
 void drawFrame(void (*partDone)(const char* part) = nullptr);
 // The main loop, until the window is closed or Exit is chosen.
 void runMainLoop();
+
+// The log's lines around the main loop: whoever waits for the game to be up reads the first.
+constexpr const char* LOOP_STARTED_LINE = "Starting main game loop...";
+constexpr const char* LOOP_FINISHED_LINE = "...main game loop finished";
 // Deletes the objects in their fixed order and shuts the library down.
 void shutDown();

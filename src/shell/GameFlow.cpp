@@ -8,12 +8,15 @@
 #include "santa/Santa.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
+#include "world/LevelData.h"
 #include "world/Map.h"
 
 namespace {
 
 // The horizontal pan stops at the shipped level's right end, whatever the map's own limit.
 constexpr float PAN_MAX_SCROLL_X = 1280;
+// How far the camera pans towards an alarm each tick, in pixels.
+constexpr int PAN_STEP = 2;
 
 // Santa, the penguins, the lights and the snow advance together; only Santa's own movement
 // depends on the state. The snowflake count is read before the snowfall moves on.
@@ -99,7 +102,7 @@ void tickPlaying()
     }
 }
 
-// The camera pans 2 px a tick towards the alarm point, Santa keeping his place in the world,
+// The camera pans PAN_STEP a tick towards the alarm point, Santa keeping his place in the world,
 // and stops at the level's borders.
 void tickSpotted()
 {
@@ -112,26 +115,26 @@ void tickSpotted()
 
     // Not folded per axis: x stops at 1280, then snaps to its target; y stops at maxScrollY.
     if (sx > targetX && sx > 0) {
-        sx -= 2;
-        gSanta->x += 2;
+        sx -= PAN_STEP;
+        gSanta->x += PAN_STEP;
         if (sx < 0) sx = 0;
         if (sx <= targetX) sx = targetX;
     }
     if (sx < targetX && sx < PAN_MAX_SCROLL_X) {
-        sx += 2;
-        gSanta->x -= 2;
+        sx += PAN_STEP;
+        gSanta->x -= PAN_STEP;
         if (sx > PAN_MAX_SCROLL_X) sx = PAN_MAX_SCROLL_X;
         if (sx >= targetX) sx = targetX;
     }
     if (sy > targetY && sy > 0) {
-        sy -= 2;
-        gSanta->y += 2;
+        sy -= PAN_STEP;
+        gSanta->y += PAN_STEP;
         if (sy < 0) sy = 0;
         if (sy <= targetY) sy = targetY;
     }
     if (sy < targetY && sy < maxY) {
-        sy += 2;
-        gSanta->y -= 2;
+        sy += PAN_STEP;
+        gSanta->y -= PAN_STEP;
         if (sy > maxY) {
             sy = maxY;
         } else if (sy >= targetY) {
@@ -225,7 +228,7 @@ void tickDolphinSaved()
     gSystem->fade = 1;
     gSanta->dolphinIndex += 1;
     gameState = STATE_PLAYING;
-    if (gSanta->dolphinIndex == 2) {
+    if (gSanta->dolphinIndex == LEVEL_DOLPHINS) {
         gSoundMusic->pauseMusic();
         gSystem->fade = 1;
         gameState = STATE_VICTORY;

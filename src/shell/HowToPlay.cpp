@@ -7,6 +7,7 @@
 #include "input/Actions.h"
 #include "shell/Globals.h"
 #include "shell/System.h"
+#include "shell/TextColours.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ constexpr float KEYS_LINE = 30;
 constexpr float KEY_GAP = 20;
 constexpr float CLOSE_Y = 668;
 
-const ALLEGRO_COLOR kWhite = {1, 1, 1, 1};
-const ALLEGRO_COLOR kKeyColour = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
-const ALLEGRO_COLOR kQuietColour = {200 / 255.0f, 214 / 255.0f, 226 / 255.0f, 1};
-
-const char* const kLines[] = {
+const char* const LINES[] = {
     "Find the two tired dolphins and feed each one a fish from the shore.",
     "Radar: the bar grows as you near the dolphin you seek, full at its shore.",
     "There, face the water and hold out a fish until the dolphin has eaten.",
@@ -45,7 +42,7 @@ struct KeyRow {
     Action action;
     const char* what;
 };
-const KeyRow kKeyRows[] = {
+const KeyRow KEY_ROWS[] = {
     {Action::WalkLeft, "walk"},       {Action::Fish, "hold out a fish"},
     {Action::Pause, "pause"},         {Action::Back, "back to the title"},
     {Action::Fullscreen, "full screen"}, {Action::Mute, "sound on and off"},
@@ -57,7 +54,7 @@ const KeyRow kKeyRows[] = {
 std::vector<HowToPlayKeys> howToPlayKeyLines()
 {
     std::vector<HowToPlayKeys> lines;
-    for (const KeyRow& k : kKeyRows) {
+    for (const KeyRow& k : KEY_ROWS) {
         const std::string keys = k.action == Action::WalkLeft ? walkKeysText() : keysText(k.action);
         if (!keys.empty()) lines.push_back({keys, k.what});
     }
@@ -81,24 +78,24 @@ bool howToPlayHandleKey(const ALLEGRO_EVENT& keyEvent)
 void drawHowToPlay()
 {
     gSystem->dimWindow(CARD_DIM);
-    gSystem->drawOutlinedText(gSystem->fontLarge, kWhite, WINDOW_CENTRE_X, TITLE_Y, TEXT_CENTRED,
+    gSystem->drawOutlinedText(gSystem->fontLarge, TEXT_WHITE, WINDOW_CENTRE_X, TITLE_Y, TEXT_CENTRED,
                               "How to play");
     float y = TEXT_TOP;
-    for (const char* line : kLines) {
-        gSystem->drawOutlinedText(gSystem->fontSmall, kWhite, TEXT_LEFT, y, 0, line);
+    for (const char* line : LINES) {
+        gSystem->drawOutlinedText(gSystem->fontSmall, TEXT_WHITE, TEXT_LEFT, y, 0, line);
         y += TEXT_LINE;
     }
-    gSystem->drawOutlinedText(gSystem->fontMain, kWhite, WINDOW_CENTRE_X, KEYS_HEADING_Y,
+    gSystem->drawOutlinedText(gSystem->fontMain, TEXT_WHITE, WINDOW_CENTRE_X, KEYS_HEADING_Y,
                               TEXT_CENTRED, "Keys");
     float ky = KEYS_TOP;
     for (const HowToPlayKeys& line : howToPlayKeyLines()) {
-        gSystem->drawOutlinedText(gSystem->fontSmall, kKeyColour, WINDOW_CENTRE_X - KEY_GAP / 2, ky,
+        gSystem->drawOutlinedText(gSystem->fontSmall, TEXT_HIGHLIGHT, WINDOW_CENTRE_X - KEY_GAP / 2, ky,
                                   TEXT_RIGHT, line.keys.c_str());
-        gSystem->drawOutlinedText(gSystem->fontSmall, kWhite, WINDOW_CENTRE_X + KEY_GAP / 2, ky, 0,
+        gSystem->drawOutlinedText(gSystem->fontSmall, TEXT_WHITE, WINDOW_CENTRE_X + KEY_GAP / 2, ky, 0,
                                   line.what.c_str());
         ky += KEYS_LINE;
     }
     const std::string close = keysLine({{Action::Help, "close"}, {Action::Back, "close"}}, true);
-    gSystem->drawOutlinedText(gSystem->fontSmall, kQuietColour, WINDOW_CENTRE_X, CLOSE_Y,
+    gSystem->drawOutlinedText(gSystem->fontSmall, TEXT_QUIET, WINDOW_CENTRE_X, CLOSE_Y,
                               TEXT_CENTRED, close.c_str());
 }

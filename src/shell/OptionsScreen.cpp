@@ -14,27 +14,25 @@
 #include "shell/Globals.h"
 #include "shell/Screen.h"
 #include "shell/System.h"
+#include "shell/TextColours.h"
 
 namespace {
 
-// The title's colours: white, the chosen line in its yellow, the small print in its blue-grey.
-const ALLEGRO_COLOR kWhite = {1, 1, 1, 1};
-const ALLEGRO_COLOR kHighlight = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
-const ALLEGRO_COLOR kQuiet = {200 / 255.0f, 214 / 255.0f, 226 / 255.0f, 1};
-const ALLEGRO_COLOR kRefused = {1, 0.3f, 0.3f, 1};
+// A key refused is said in the messages' red.
+const ALLEGRO_COLOR REFUSED_COLOUR = {1, 0.3f, 0.3f, 1};
 
-constexpr float kHeadingY = 36;
-constexpr float kFirstRowY = 104;
-constexpr float kRowHeight = 34;
-constexpr float kLabelRightX = WINDOW_CENTRE_X - 24;
-constexpr float kValueX = WINDOW_CENTRE_X + 24;
-constexpr float kStatusY = 640;
-constexpr float kHelpY = 680;
+constexpr float HEADING_Y = 36;
+constexpr float FIRST_ROW_Y = 104;
+constexpr float ROW_HEIGHT = 34;
+constexpr float LABEL_RIGHT_X = WINDOW_CENTRE_X - 24;
+constexpr float VALUE_X = WINDOW_CENTRE_X + 24;
+constexpr float STATUS_Y = 640;
+constexpr float HELP_Y = 680;
 // The volume's bar: one box a level.
-constexpr float kBoxWidth = 14, kBoxGap = 4, kBoxHeight = 18, kBoxTop = 5, kBarOffset = 96;
+constexpr float BOX_WIDTH = 14, BOX_GAP = 4, BOX_HEIGHT = 18, BOX_TOP = 5, BAR_OFFSET = 96;
 
-const char* const kHeading = "Options";
-const char* const kHelp = "Up/Down choose   Left/Right change   Return set   Esc back";
+const char* const HEADING_TEXT = "Options";
+const char* const HELP_LINE = "Up/Down choose   Left/Right change   Return set   Esc back";
 
 enum class RowKind { Fullscreen, MusicVolume, EffectsVolume, Key, Reset, Back };
 struct Row {
@@ -186,13 +184,13 @@ bool handleOne(const ALLEGRO_EVENT& event)
 
 void drawVolumeBar(float x, float y, int level, ALLEGRO_COLOR color)
 {
-    for (int i = 0; i < kVolumeLevels; ++i) {
-        const float left = x + i * (kBoxWidth + kBoxGap);
-        const float top = y + kBoxTop;
-        al_draw_filled_rectangle(left - 1, top - 1, left + kBoxWidth + 1, top + kBoxHeight + 1,
+    for (int i = 0; i < VOLUME_LEVELS; ++i) {
+        const float left = x + i * (BOX_WIDTH + BOX_GAP);
+        const float top = y + BOX_TOP;
+        al_draw_filled_rectangle(left - 1, top - 1, left + BOX_WIDTH + 1, top + BOX_HEIGHT + 1,
                                  gSystem->shadowColor);
-        if (i < level) al_draw_filled_rectangle(left, top, left + kBoxWidth, top + kBoxHeight, color);
-        else al_draw_rectangle(left + 0.5f, top + 0.5f, left + kBoxWidth - 0.5f, top + kBoxHeight - 0.5f, color, 1);
+        if (i < level) al_draw_filled_rectangle(left, top, left + BOX_WIDTH, top + BOX_HEIGHT, color);
+        else al_draw_rectangle(left + 0.5f, top + 0.5f, left + BOX_WIDTH - 0.5f, top + BOX_HEIGHT - 0.5f, color, 1);
     }
 }
 
@@ -241,13 +239,13 @@ void drawOptionsScreen()
 {
     al_clear_to_color(gSystem->shadowColor);
     gSnowflakeSystem->draw();
-    gSystem->drawOutlinedText(gSystem->fontLarge, kWhite, WINDOW_CENTRE_X, kHeadingY, TEXT_CENTRED,
-                              kHeading);
+    gSystem->drawOutlinedText(gSystem->fontLarge, TEXT_WHITE, WINDOW_CENTRE_X, HEADING_Y, TEXT_CENTRED,
+                              HEADING_TEXT);
     for (size_t i = 0; i < rows().size(); ++i) {
         const Row& row = rows()[i];
         const bool chosen = static_cast<int>(i) == state.row;
-        const ALLEGRO_COLOR color = chosen ? kHighlight : kWhite;
-        const float y = kFirstRowY + kRowHeight * i;
+        const ALLEGRO_COLOR color = chosen ? TEXT_HIGHLIGHT : TEXT_WHITE;
+        const float y = FIRST_ROW_Y + ROW_HEIGHT * i;
         const bool single = row.kind == RowKind::Reset || row.kind == RowKind::Back;
         if (single) {
             const std::string text = chosen ? ">" + std::string(row.label) + "<" : row.label;
@@ -256,22 +254,22 @@ void drawOptionsScreen()
             continue;
         }
         const std::string label = chosen ? ">" + std::string(row.label) : row.label;
-        gSystem->drawOutlinedText(gSystem->fontSmall, color, kLabelRightX, y, ALLEGRO_ALIGN_RIGHT,
+        gSystem->drawOutlinedText(gSystem->fontSmall, color, LABEL_RIGHT_X, y, TEXT_RIGHT,
                                   label.c_str());
         const bool volume = row.kind == RowKind::MusicVolume || row.kind == RowKind::EffectsVolume;
         std::string value = valueOf(row);
         if (volume && chosen) value = "< " + value + " >";
-        gSystem->drawOutlinedText(gSystem->fontSmall, color, kValueX, y, 0, value.c_str());
+        gSystem->drawOutlinedText(gSystem->fontSmall, color, VALUE_X, y, 0, value.c_str());
         if (volume) {
             const int level = row.kind == RowKind::MusicVolume ? gSoundMusic->musicVolume()
                                                                : gSoundMusic->effectsVolume();
-            drawVolumeBar(kValueX + kBarOffset, y, level, color);
+            drawVolumeBar(VALUE_X + BAR_OFFSET, y, level, color);
         }
     }
     if (!state.status.empty())
-        gSystem->drawOutlinedText(gSystem->fontSmall, state.statusRefused ? kRefused : kHighlight,
-                                  WINDOW_CENTRE_X, kStatusY, TEXT_CENTRED, state.status.c_str());
-    gSystem->drawShadowText(gSystem->fontSmall, kQuiet, WINDOW_CENTRE_X, kHelpY, TEXT_CENTRED, kHelp);
+        gSystem->drawOutlinedText(gSystem->fontSmall, state.statusRefused ? REFUSED_COLOUR : TEXT_HIGHLIGHT,
+                                  WINDOW_CENTRE_X, STATUS_Y, TEXT_CENTRED, state.status.c_str());
+    gSystem->drawShadowText(gSystem->fontSmall, TEXT_QUIET, WINDOW_CENTRE_X, HELP_Y, TEXT_CENTRED, HELP_LINE);
 }
 
 const char* optionsRowLabel()

@@ -25,8 +25,8 @@ struct Settings {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool sound = true;
-    int musicVolume = kVolumeLevels;
-    int effectsVolume = kVolumeLevels;
+    int musicVolume = VOLUME_LEVELS;
+    int effectsVolume = VOLUME_LEVELS;
     // The [keys] section as written, key by key: its values are checked by the keys' own code.
     std::map<std::string, std::string> keys;
 
@@ -38,7 +38,7 @@ constexpr const char* SETTINGS_DISPLAY = "display";
 constexpr const char* SETTINGS_SOUND = "sound";
 constexpr const char* SETTINGS_KEYS = "keys";
 constexpr int MIN_VOLUME = 0;
-constexpr int MAX_VOLUME = kVolumeLevels;
+constexpr int MAX_VOLUME = VOLUME_LEVELS;
 
 // How a value is written in the file.
 std::string settingText(bool value);

@@ -9,25 +9,27 @@
 #include "input/Actions.h"
 #include "input/Controls.h"
 #include "platform/Present.h"
+#include "platform/StopSignal.h"
 #include "santa/Santa.h"
 #include "shell/EventPump.h"
 #include "shell/Globals.h"
 #include "shell/HowToPlay.h"
 #include "shell/OptionsScreen.h"
 #include "shell/System.h"
+#include "shell/TextColours.h"
 
 namespace {
-
-const ALLEGRO_COLOR kWhite = {1, 1, 1, 1};
-const ALLEGRO_COLOR kHighlight = {255 / 255.0f, 250 / 255.0f, 100 / 255.0f, 1};
 
 // The menu shows while the countdown is positive; nothing counts it down on this screen.
 constexpr int MENU_SHOWING = 200;
 
+// The title picture's top-left corner.
+constexpr float TITLE_X = 133;
+constexpr float TITLE_Y = 175;
+
 // The keys, in one small line below the menu, clear of the title and its snow.
 constexpr float CONTROLS_Y = 664;
-const ALLEGRO_COLOR kControlsColor = {200 / 255.0f, 214 / 255.0f, 226 / 255.0f, 1};
-const std::vector<KeyLineEntry> kControls = {
+const std::vector<KeyLineEntry> CONTROLS = {
     {Action::WalkLeft, "walk"},   {Action::Fish, "fish"},
     {Action::Back, "title"},      {Action::Pause, "pause"},
     {Action::Fullscreen, "full screen"}, {Action::Mute, "sound"},
@@ -54,15 +56,15 @@ struct MenuLine {
     int choice;
     const char* text;
 };
-const MenuLine kMenu[] = {{MENU_PLAY, "Play"}, {MENU_OPTIONS, "Options"}, {MENU_EXIT, "Exit"}};
+const MenuLine MENU[] = {{MENU_PLAY, "Play"}, {MENU_OPTIONS, "Options"}, {MENU_EXIT, "Exit"}};
 
 void drawMenu(int chosen)
 {
     float y = MENU_TOP_Y;
-    for (const MenuLine& line : kMenu) {
+    for (const MenuLine& line : MENU) {
         const bool marked = line.choice == chosen;
         const std::string text = marked ? ">" + std::string(line.text) + "<" : line.text;
-        gSystem->drawShadowText(gSystem->fontMain, marked ? kHighlight : kWhite, WINDOW_CENTRE_X, y,
+        gSystem->drawShadowText(gSystem->fontMain, marked ? TEXT_HIGHLIGHT : TEXT_WHITE, WINDOW_CENTRE_X, y,
                                 TEXT_CENTRED, text.c_str());
         y += MENU_LINE_HEIGHT;
     }
@@ -146,9 +148,9 @@ void drawStartScreen()
         drawHowToPlay();
         return;
     }
-    al_draw_bitmap(gSystem->title, 133, 175, 0);
-    gSystem->drawShadowText(gSystem->fontSmall, kControlsColor, WINDOW_CENTRE_X, CONTROLS_Y,
-                            TEXT_CENTRED, keysLine(kControls, false).c_str());
+    al_draw_bitmap(gSystem->title, TITLE_X, TITLE_Y, 0);
+    gSystem->drawShadowText(gSystem->fontSmall, TEXT_QUIET, WINDOW_CENTRE_X, CONTROLS_Y,
+                            TEXT_CENTRED, keysLine(CONTROLS, false).c_str());
 
     const bool fadingIn = gSystem->fade > 0 && gSystem->countdown == 0;
     const bool menu = gSystem->fade == 0 && gSystem->countdown > 0;
@@ -188,7 +190,10 @@ int runStartScreen()
     int result = -1;
     auto handle = [&result](const ALLEGRO_EVENT& event) { return handleOneEvent(event, &result); };
     while (gSystem->running) {
-        if (stopSignalled()) break;
+        if (stopRequested()) {
+            gSystem->running = false;
+            break;
+        }
         if (pumpEvents(handle, composeStartScreenFrame)) return result;
     }
     return result;

@@ -9,9 +9,13 @@
 #include "platform/Renderer.h"
 #include "shell/PictureFit.h"
 
-// The application shell: the window, the game timer, the event queue, the fonts, the two
-// full-window buffers (the world is drawn into imgBuffer; imgBuffer2 is the black fade sheet)
-// and the title picture, plus the fade level and countdown that timed screens share.
+// The application shell: the window, the game timer, the event queue, the fonts, the
+// full-window picture the world is drawn into (imgBuffer) and the title picture, plus the fade
+// level and countdown that timed screens share. Its work is defined in one file per job:
+// System.cpp start-up and shut-down, SystemWindow.cpp the window and full screen,
+// SystemIcons.cpp the window's icon, SystemFit.cpp fitting the picture into the window,
+// SystemScaleShader.cpp the scaling program, SystemDrawPath.cpp the choice of drawing path,
+// SystemBuffers.cpp the frame's targets, SystemText.cpp text, SystemFade.cpp the fade.
 class _System {
 public:
     bool running = false;
@@ -27,7 +31,6 @@ public:
     ALLEGRO_EVENT_QUEUE* eventQueue = nullptr;
     ALLEGRO_TIMER* timer = nullptr;
     ALLEGRO_BITMAP* imgBuffer = nullptr;
-    ALLEGRO_BITMAP* imgBuffer2 = nullptr;
     ALLEGRO_BITMAP* title = nullptr;
     ALLEGRO_COLOR shadowColor{0, 0, 0, 1};
     ALLEGRO_FONT* fontMain = nullptr;
@@ -59,11 +62,11 @@ public:
     virtual ~_System();
 
     void init();
+    // The window, for the drawing path this machine takes, at its start size and mode.
+    void createWindow();
     void targetImgBuffer();
-    void targetImgBuffer2();
     void targetBackbuffer();
     void drawImgBuffer();
-    void drawImgBuffer2();
     // flags is a float by design: TEXT_CENTRED centres the text on x, 0 starts it there.
     void drawShadowText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
                         const char* text);
@@ -72,7 +75,7 @@ public:
     void drawOutlinedText(ALLEGRO_FONT* font, ALLEGRO_COLOR color, float x, float y, float flags,
                           const char* text);
     void drawFade();
-    // Darkens the whole target by level (0 to 1) under the standard blending, as the black
+    // Darkens the whole target by level (0 to 1) under the standard blending, as a black
     // sheet tinted by that level would.
     void dimWindow(float level);
     void loadTitle();
@@ -90,6 +93,9 @@ public:
     bool setFullscreen(bool on);
     void setWindowIcons();
     void buildScaleShader();
+    // For the copy of a picture scaled between whole scales: the scaling program made current
+    // and told the picture's size. False, with nothing changed, when the copy goes without it.
+    bool useScaleShader();
 };
 
 // The flags value of drawShadowText and drawOutlinedText that centres the text on x.

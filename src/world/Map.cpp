@@ -20,9 +20,14 @@ constexpr int MAX_SCROLL_Y_MARGIN = WINDOW_HEIGHT + 40;  // 760
 constexpr int VIEW_COLUMNS = (WINDOW_WIDTH + TILE_SIZE - 1) / TILE_SIZE;  // 40
 constexpr int VIEW_ROWS = (WINDOW_HEIGHT + TILE_SIZE - 1) / TILE_SIZE;    // 23
 
-const uint8_t kBackground[3] = {255, 0, 255};
-const uint8_t* const kWater = marker::SEA;
-const uint8_t* const kWall = marker::WALL;
+// A piece hides a character whose feet stand in its row, or in one of the rows below it when
+// it stands that high: the least overlay id of a piece that hides from 0, 1 and 2 rows up.
+constexpr int OVERLAY_ROWS_UP = 3;
+constexpr int OVERLAY_MIN_ID_ROWS_UP[OVERLAY_ROWS_UP] = {0, 70, 100};
+
+const uint8_t SHEET_BACKGROUND[3] = {255, 0, 255};
+const uint8_t* const SEA_MARKER = marker::SEA;
+const uint8_t* const WALL_MARKER = marker::WALL;
 
 PixelPicture::Rgb rgb(const uint8_t c[3]) { return {c[0], c[1], c[2]}; }
 
@@ -50,7 +55,7 @@ std::vector<uint8_t> sheetPixels(ALLEGRO_BITMAP* sheet, int width, int height, b
             opaque = opaque && p[3] == 255;
             uint8_t* dst = &pixels[(static_cast<size_t>(y) * width + x) * 3];
             for (int i = 0; i < 3; ++i)
-                dst[i] = p[3] == 255 ? p[i] : over(p[i], p[3], kBackground[i]);
+                dst[i] = p[3] == 255 ? p[i] : over(p[i], p[3], SHEET_BACKGROUND[i]);
         }
     if (region) al_unlock_bitmap(sheet);
     return pixels;
@@ -99,21 +104,17 @@ _Map::~_Map()
         if (image) al_destroy_bitmap(image);
         image = nullptr;
     }
-    if (levelBitmap) al_destroy_bitmap(levelBitmap);
-    delete[] overlayIds;
     writeLog("Map deleted successfully", 0);
 }
 
-int _Map::loadMap(int level)
+void _Map::loadMap(int level)
 {
     if (level != 1) {
-        // No other level exists: an empty map, nothing loaded.
         loadLevel(nullptr, nullptr, 0, 0);
-        return 0;
+        return;
     }
     loadImages();
     loadLevel(levelGround, levelObjects, LEVEL_ROWS, LEVEL_COLUMNS);
-    return 0;
 }
 
 // Allegro's BMP reader accepts a file cut short and leaves the missing rows blank; the tile
@@ -138,7 +139,6 @@ void _Map::loadImages()
     if (tileSheet) al_destroy_bitmap(tileSheet);
     tileSheet = bmpIsWhole("gfx/Tiles1.bmp") ? al_load_bitmap("gfx/Tiles1.bmp") : nullptr;
     if (!tileSheet) writeLog("Unable to load gfx/Tiles1.bmp", FATAL_MAP_PICTURES);
-    if (!overlayIds) overlayIds = new int[OVERLAY_COUNT];
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         if (overlayImages[i]) al_destroy_bitmap(overlayImages[i]);
         overlayImages[i] = al_load_bitmap(OVERLAY_FILES[i]);
@@ -147,8 +147,8 @@ void _Map::loadImages()
             std::snprintf(message, sizeof message, "Unable to load %s", OVERLAY_FILES[i]);
             writeLog(message, FATAL_MAP_PICTURES);
         }
-        overlayIds[i] = OVERLAY_IDS[i];
     }
+    overlayIds = OVERLAY_IDS;
 }
 
 void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRows,
@@ -166,10 +166,6 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
         }
     maxScrollX = columns * TILE_SIZE - WINDOW_WIDTH;
     maxScrollY = rows * TILE_SIZE - MAX_SCROLL_Y_MARGIN;
-    if (levelBitmap) {
-        al_destroy_bitmap(levelBitmap);
-        levelBitmap = nullptr;
-    }
     if (rows == 0 || columns == 0) {
         groundPixels.clear();
         collisionPixels.clear();
@@ -185,8 +181,8 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
     collisionPixels.resize(width, height);
     // A new picture is all class 0, none of the markers, which is what the background is.
     for (PixelPicture* picture : {&groundPixels, &collisionPixels})
-        if (picture->classOf(kBackground[0], kBackground[1], kBackground[2]) != 0)
-            picture->fill(0, 0, width, height, kBackground[0], kBackground[1], kBackground[2]);
+        if (picture->classOf(SHEET_BACKGROUND[0], SHEET_BACKGROUND[1], SHEET_BACKGROUND[2]) != 0)
+            picture->fill(0, 0, width, height, SHEET_BACKGROUND[0], SHEET_BACKGROUND[1], SHEET_BACKGROUND[2]);
     if (tileSheet) {
         const int sheetWidth = al_get_bitmap_width(tileSheet);
         const int sheetHeight = al_get_bitmap_height(tileSheet);
@@ -230,19 +226,19 @@ void _Map::loadLevel(const int16_t* ground, const int16_t* objects, int levelRow
             const int count = waterRects(groundLayer[r][c], rects);
             for (int i = 0; i < count; ++i)
                 paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2,
-                      kWater);
+                      SEA_MARKER);
             // An object blocks where its picture stands on the ground, not its whole cell.
             const int standing = footprintRects(groundLayer[r][c], rects);
             for (int i = 0; i < standing; ++i)
                 paint(x0 + rects[i].x1, y0 + rects[i].y1, x0 + rects[i].x2, y0 + rects[i].y2,
-                      kWall);
+                      WALL_MARKER);
             const int walls = objectLayer[r][c] & 0xFF;
             const int x1 = x0 + TILE_SIZE;
             const int y1 = y0 + TILE_SIZE;
-            if (walls & WALL_TOP) paint(x0, y0, x1, y0 + WALL_STRIP, kWall);
-            if (walls & WALL_LEFT) paint(x0, y0, x0 + WALL_STRIP, y1, kWall);
-            if (walls & WALL_RIGHT) paint(x1 - WALL_STRIP, y0, x1, y1, kWall);
-            if (walls & WALL_BOTTOM) paint(x0, y1 - WALL_STRIP, x1, y1, kWall);
+            if (walls & WALL_TOP) paint(x0, y0, x1, y0 + WALL_STRIP, WALL_MARKER);
+            if (walls & WALL_LEFT) paint(x0, y0, x0 + WALL_STRIP, y1, WALL_MARKER);
+            if (walls & WALL_RIGHT) paint(x1 - WALL_STRIP, y0, x1, y1, WALL_MARKER);
+            if (walls & WALL_BOTTOM) paint(x0, y1 - WALL_STRIP, x1, y1, WALL_MARKER);
         }
 }
 
@@ -294,12 +290,10 @@ void _Map::drawOverlayAround(float feetX, float feetY)
     if (!overlayIds) return;
     const int c = static_cast<int>(feetX / TILE_SIZE);
     const int r = static_cast<int>(feetY / TILE_SIZE);
-    // Rows above the feet only hide the character behind pieces that stand that high.
-    const int minIdForRow[3] = {0, 70, 100};
     for (int i = 0; i < OVERLAY_COUNT; ++i) {
         const int id = overlayIds[i];
-        for (int up = 0; up < 3; ++up) {
-            if (id < minIdForRow[up]) continue;
+        for (int up = 0; up < OVERLAY_ROWS_UP; ++up) {
+            if (id < OVERLAY_MIN_ID_ROWS_UP[up]) continue;
             const int row = r - up;
             const int cols[3] = {c, c - 1, c + 1};
             for (int col : cols) {

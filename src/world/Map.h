@@ -45,14 +45,15 @@ public:
     float scrollDeltaY = 0;
     int maxScrollY = 0;
     int maxScrollX = 0;
-    int* overlayIds = nullptr;
+    // The cell code each overlay image stands for, in image order; set once the images are
+    // loaded, empty before.
+    const int* overlayIds = nullptr;
     int rows = 0;
     int columns = 0;
     std::vector<std::vector<int16_t>> groundLayer;  // [row][column]
     std::vector<std::vector<int16_t>> objectLayer;  // [row][column]
     PixelPicture groundPixels;     // [y][x] of the whole level: snow or not
     PixelPicture collisionPixels;  // [y][x] of the whole level: wall, sea, ice or none
-    ALLEGRO_BITMAP* levelBitmap = nullptr;  // never kept: the pictures are filled from the sheet
     ALLEGRO_BITMAP* tileSheet = nullptr;
     bool tileSheetOpaque = false;  // every pixel of the sheet opaque (found by loadLevel)
     ALLEGRO_BITMAP* overlayImages[OVERLAY_COUNT] = {};
@@ -61,7 +62,8 @@ public:
     _Map();
     virtual ~_Map();
 
-    int loadMap(int level);
+    // Level 1 is the shipped level; any other is an empty map, nothing loaded.
+    void loadMap(int level);
     // The tile sheet and the overlay images from gfx/; a missing one is fatal.
     void loadImages();
     // Copies a level of rows x columns cells (row-major tables) and renders its two pixel

@@ -6,7 +6,7 @@
 PixelPicture::PixelPicture(std::initializer_list<Rgb> markers)
 {
     for (const Rgb& m : markers)
-        if (markerCount_ < kMaxMarkers) markers_[markerCount_++] = m;
+        if (markerCount_ < MAX_MARKERS) markers_[markerCount_++] = m;
     // Classes 0 to markerCount_ must fit; with two bits a pixel a byte never splits a pixel.
     bits_ = markerCount_ <= 1 ? 1 : 2;
     mask_ = (1 << bits_) - 1;

@@ -16,7 +16,7 @@ public:
     struct Rgb {
         uint8_t r, g, b;
     };
-    static constexpr int kMaxMarkers = 3;
+    static constexpr int MAX_MARKERS = 3;
 
     PixelPicture() = default;
     // The colours this picture tells apart; every other colour is kept as none of them.
@@ -29,7 +29,6 @@ public:
     int height() const { return height_; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     int markerCount() const { return markerCount_; }
-    Rgb marker(int i) const { return markers_[i]; }
 
     // 1 + the index of the pixel's marker colour, 0 for none and outside the picture.
     int classAt(int x, int y) const
@@ -82,7 +81,7 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    Rgb markers_[kMaxMarkers] = {};
+    Rgb markers_[MAX_MARKERS] = {};
     int markerCount_ = 0;
     int bits_ = 1;
     int mask_ = 1;

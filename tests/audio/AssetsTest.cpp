@@ -12,8 +12,10 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audio/AudioTestSupport.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;
@@ -24,7 +26,8 @@ namespace {
 
 const std::string kPython = "/usr/bin/python3";  // Debian's, as for every generator
 const std::string kTools = std::string(SANTA_SOURCE_DIR) + "/tools/audio";
-const std::string kAssets = std::string(SANTA_SOURCE_DIR) + "/assets/audio";
+const std::string kAssets = std::string(SANTA_SOURCE_DIR) + "/assets";
+const std::string kTable = std::string(SANTA_SOURCE_DIR) + "/src/audio/SoundTable.h";
 
 unsigned be16(const std::string& b, size_t at)
 {
@@ -45,13 +48,24 @@ bool haveProgram(const char* name)
     return run(std::string("command -v ") + name) == 0;
 }
 
+// A mistake made in a good text: its first `from` becomes `to` (none: the text as it is).
+// False when there is no `from` to replace.
+bool replaceFirst(std::string* text, const std::string& from, const std::string& to)
+{
+    if (from.empty()) return true;
+    const size_t at = text->find(from);
+    if (at == std::string::npos) return false;
+    text->replace(at, from.size(), to);
+    return true;
+}
+
 }  // namespace
 
 // The layout a ProTracker player expects, checked field by field: 31 sample headers, the
 // order list, 'M.K.', the patterns the orders use, then exactly the sample data announced.
 TEST(MusicFile, IsAWellFormedFourChannelModule)
 {
-    const std::string mod = readFile(kAssets + "/xmas_93.mod");
+    const std::string mod = readFile(kAssets + "/" + MUSIC.file);
     ASSERT_GT(mod.size(), 1084u);
     EXPECT_EQ(mod.substr(1080, 4), "M.K.");
 
@@ -108,7 +122,7 @@ TEST(MusicFile, LoadsAndLastsOverAMinuteBeforeItLoops)
     startAudioLibrary();
     ASSERT_TRUE(al_install_audio());
     ASSERT_TRUE(al_init_acodec_addon());
-    ALLEGRO_AUDIO_STREAM* stream = al_load_audio_stream(runAudio("xmas_93.mod").c_str(), 4, 2048);
+    ALLEGRO_AUDIO_STREAM* stream = al_load_audio_stream(runFile(MUSIC.file).c_str(), 4, 2048);
     ASSERT_NE(stream, nullptr);
     EXPECT_GE(al_get_audio_stream_length_secs(stream), 60.0);
     EXPECT_LE(al_get_audio_stream_length_secs(stream), 180.0);
@@ -122,7 +136,7 @@ TEST(MusicFile, OpenMptReadsFourChannelsAndTheSameLength)
     if (!haveProgram("openmpt123")) GTEST_SKIP() << "openmpt123 is not installed";
     TempWorkFolder dir("audio");
     std::string info;
-    ASSERT_EQ(run("openmpt123 --info " + runAudio("xmas_93.mod"), &info), 0) << info;
+    ASSERT_EQ(run("openmpt123 --info " + runFile(MUSIC.file), &info), 0) << info;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(info, m, std::regex(R"(Duration\.*:\s*(\d+):(\d+\.\d+))"))) << info;
     const double seconds = std::stoi(m[1]) * 60 + std::stod(m[2]);
@@ -133,7 +147,7 @@ TEST(MusicFile, OpenMptReadsFourChannelsAndTheSameLength)
     startAudioLibrary();
     ASSERT_TRUE(al_install_audio());
     ASSERT_TRUE(al_init_acodec_addon());
-    ALLEGRO_AUDIO_STREAM* stream = al_load_audio_stream(runAudio("xmas_93.mod").c_str(), 4, 2048);
+    ALLEGRO_AUDIO_STREAM* stream = al_load_audio_stream(runFile(MUSIC.file).c_str(), 4, 2048);
     ASSERT_NE(stream, nullptr);
     EXPECT_NEAR(al_get_audio_stream_length_secs(stream), seconds, 0.5);
     al_destroy_audio_stream(stream);
@@ -149,13 +163,83 @@ TEST(AudioTools, RemakeTheCommittedFilesByteForByte)
     std::string out;
     ASSERT_EQ(run(kPython + " " + kTools + "/make_music.py --out made", &out), 0) << out;
     ASSERT_EQ(run(kPython + " " + kTools + "/make_effects.py --out made", &out), 0) << out;
-    const char* files[] = {"xmas_93.mod", "success.mp3", "victory.mp3",
-                           "lose.mp3",    "dolphinspeak.mp3", "peng.mp3"};
+    std::vector<const char*> files{MUSIC.file};
+    for (const SoundFile& effect : SOUND_EFFECTS) files.push_back(effect.file);
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        const std::string made = readFile(std::string("made/assets/audio/") + file);
+        const std::string made = readFile(std::string("made/assets/") + file);
         ASSERT_FALSE(made.empty());
-        EXPECT_TRUE(made == readFile(kAssets + "/" + file)) << "differs from assets/audio";
+        EXPECT_TRUE(made == readFile(kAssets + "/" + file)) << "differs from assets";
+    }
+}
+
+// The generators read the game's own table of sound files as text: they find every row the
+// game compiles, with the same file, volume and loop, in the same order.
+TEST(AudioTools, ReadTheSameTableTheGameCompiles)
+{
+    std::string expected;
+    std::vector<SoundFile> sounds{MUSIC};
+    sounds.insert(sounds.end(), std::begin(SOUND_EFFECTS), std::end(SOUND_EFFECTS));
+    for (const SoundFile& sound : sounds) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %s %g %d\n", sound.name, sound.file, sound.volume,
+                      sound.loops ? 1 : 0);
+        expected += line;
+    }
+    std::string out;
+    ASSERT_EQ(run("cd " + kTools + " && " + kPython +
+                      " -c 'import sound_table as t; m, e = t.read(); "
+                      "[print(s.name, s.file, \"%g\" % s.volume, int(s.loops)) for s in [m] + e]'",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(out, expected);
+}
+
+// Each effect is a row of the table and a synthesis of the same name: the effects' generator
+// refuses one without the other, and a row it cannot read, before it writes anything.
+TEST(AudioTools, EffectsTableAndSynthesesMustAgree)
+{
+    const std::string table = readFile(kTable);
+    ASSERT_FALSE(table.empty());
+    const std::string last = std::string("{\"") + std::end(SOUND_EFFECTS)[-1].name + "\",";
+    const size_t lastRow = table.find(last);
+    ASSERT_NE(lastRow, std::string::npos) << last;
+    const size_t rowStart = table.rfind('\n', lastRow) + 1;
+    const std::string lastLine = table.substr(rowStart, table.find('\n', lastRow) + 1 - rowStart);
+    const std::string newRow = "    {\"slip\", \"audio/slip.mp3\", FULL_VOLUME, false},\n";
+
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string to;
+        std::string reason;  // empty: agrees
+    } cases[] = {
+        {"the table as it is", "", "", ""},
+        {"a row without a synthesis", lastLine, lastLine + newRow,
+         "slip: a row of the table without a synthesis"},
+        {"a synthesis without a row", lastLine, "",
+         std::string(std::end(SOUND_EFFECTS)[-1].name) + ": a synthesis without a row"},
+        {"a volume the table does not define", lastLine,
+         lastLine + "    {\"slip\", \"audio/slip.mp3\", LOUD_VOLUME, false},\n",
+         "unknown volume LOUD_VOLUME"},
+        {"two rows of one name", lastLine, lastLine + lastLine, "has two rows"},
+    };
+    TempWorkFolder dir("audio");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = table;
+        ASSERT_TRUE(replaceFirst(&edited, c.from, c.to)) << c.from;
+        writeFile("SoundTable.h", edited);
+        std::string out;
+        const int status =
+            run(kPython + " " + kTools + "/make_effects.py --check --table SoundTable.h", &out);
+        if (c.reason.empty()) {
+            EXPECT_EQ(status, 0) << out;
+            continue;
+        }
+        EXPECT_NE(status, 0);
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
     }
 }
 
@@ -192,26 +276,23 @@ TEST(AudioTools, ScoreMistakesAreRefusedWithTheirReason)
         {"missing line", "  bass   bass  @roots-fifths\n", "", "no bass line"},
     };
     TempWorkFolder dir("audio");
+    const std::string made = std::string("assets/") + MUSIC.file;
     for (const Mistake& m : mistakes) {
         SCOPED_TRACE(m.what);
         std::string score = good;
-        if (!m.from.empty()) {
-            const size_t at = score.find(m.from);
-            ASSERT_NE(at, std::string::npos);
-            score.replace(at, m.from.size(), m.to);
-        }
+        ASSERT_TRUE(replaceFirst(&score, m.from, m.to)) << m.from;
         writeFile("test.score", score);
-        std::remove("assets/audio/xmas_93.mod");
+        std::remove(made.c_str());
         std::string out;
         const int status =
             run(kPython + " " + kTools + "/make_music.py --score test.score --out .", &out);
         if (!m.reason) {
             EXPECT_EQ(status, 0) << out;
-            EXPECT_TRUE(fs::exists("assets/audio/xmas_93.mod"));
+            EXPECT_TRUE(fs::exists(made));
             continue;
         }
         EXPECT_NE(status, 0);
         EXPECT_NE(out.find(m.reason), std::string::npos) << out;
-        EXPECT_FALSE(fs::exists("assets/audio/xmas_93.mod")) << "wrote a module from a broken score";
+        EXPECT_FALSE(fs::exists(made)) << "wrote a module from a broken score";
     }
 }

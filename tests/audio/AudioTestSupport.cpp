@@ -21,9 +21,9 @@ void startAudioLibrary()
 
 const std::vector<std::string> kRunAudio{"audio"};
 
-std::string runAudio(const std::string& name)
+std::string runFile(const std::string& file)
 {
-    return (fs::path(SANTA_RUN_DIR) / "audio" / name).string();
+    return (fs::path(SANTA_RUN_DIR) / file).string();
 }
 
 double Wav::seconds() const
@@ -112,4 +112,28 @@ std::pair<long, long> longestSilence(const Wav& wav, long from, long to)
         }
     }
     return {bestStart, bestLength};
+}
+
+std::pair<long, double> bestFit(const Wav& wav, long piece, long length, long from, long to)
+{
+    auto left = [&wav](long frame) {
+        const size_t at = static_cast<size_t>(frame) * wav.channels;
+        return at < wav.samples.size() ? static_cast<double>(wav.samples[at]) : 0.0;
+    };
+    double energy = 1e-12;
+    for (long i = 0; i < length; ++i) energy += left(piece + i) * left(piece + i);
+    long best = -1;
+    double bestError = 1e300;
+    for (long at = std::max(0L, from); at <= to; ++at) {
+        double error = 0;
+        for (long i = 0; i < length && error < bestError * energy; ++i) {
+            const double d = left(at + i) - left(piece + i);
+            error += d * d;
+        }
+        if (error / energy < bestError) {
+            bestError = error / energy;
+            best = at;
+        }
+    }
+    return {best, bestError};
 }

@@ -13,8 +13,9 @@ void startAudioLibrary();
 // The run folder's audio, to copy: TempWorkFolder("audio", kRunAudio).
 extern const std::vector<std::string> kRunAudio;
 
-// The run folder's copy of a file of assets/audio, e.g. runAudio("peng.mp3").
-std::string runAudio(const std::string& name);
+// The run folder's copy of a sound file, named as audio/SoundTable.h names it, e.g.
+// runFile(MUSIC.file).
+std::string runFile(const std::string& file);
 
 // A 16-bit PCM WAV, samples scaled to -1..1 and interleaved.
 struct Wav {
@@ -34,4 +35,8 @@ bool readWav(const std::string& path, Wav* wav);
 bool silentAt(const Wav& wav, long frame);
 // The longest run of silent frames between two frames: its first frame and its length.
 std::pair<long, long> longestSilence(const Wav& wav, long from, long to);
+// Where (frames from..to) the left channel from frame `piece` on, `length` frames, fits best,
+// and how well: the squared difference over the piece's energy, 0 for a perfect fit. What was
+// heard twice in one recording is found again by it.
+std::pair<long, double> bestFit(const Wav& wav, long piece, long length, long from, long to);
 

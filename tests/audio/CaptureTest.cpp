@@ -14,6 +14,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;
@@ -76,7 +77,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
     };
     const Segment segments[] = {
         {0.5f, 1.0f, 1.0f}, {0.5f, 1.0f, 0.5f}, {0.25f, 1.0f, 1.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 0.5f, 0.5f}};
-    const double spacing = 2.0;  // success.mp3 lasts 1.5 s
+    const double spacing = 2.0;  // the success jingle lasts 1.5 s
     if (childRole() == "volumes") {
         startAudioLibrary();
         std::string why;
@@ -86,7 +87,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
             sleepSeconds(0.3);
             engine->setSoundVolume(s.engineVolume);
             engine->setGroupVolume(SoundGroup::Effects, s.groupVolume);
-            SoundHandle* sound = engine->play2D(runAudio("success.mp3").c_str(), false, true, true);
+            SoundHandle* sound = engine->play2D(runFile(soundEffect("success").file).c_str(), false, true, true);
             ASSERT_NE(sound, nullptr);
             sound->setVolume(s.soundVolume);
             sound->setIsPaused(false);
@@ -114,7 +115,7 @@ TEST(Heard, EngineGroupAndSoundVolumesMultiply)
 // at 10, 5 and 0. The lower level is heard at its share of the top one, and 0 is silence.
 TEST(Heard, TheMusicAndTheEffectsAtTheirVolumes)
 {
-    const int levels[] = {kVolumeLevels, 5, 0};
+    const int levels[] = {VOLUME_LEVELS, 5, 0};
     const double spacing = 2.0, lead = 0.3, musicFor = 1.4;
     if (childRole() == "levels") {
         startAudioLibrary();
@@ -199,44 +200,6 @@ TEST(Heard, SoundOffAndOnKeepsALoweredVolume)
         << "sound on again did not keep the lowered volume";
 }
 
-namespace {
-
-// The left channel of a WAV from frame `from`, `count` frames.
-std::vector<float> leftChannel(const Wav& wav, long from, long count)
-{
-    std::vector<float> out;
-    for (long i = from; i < from + count; ++i) {
-        const size_t at = static_cast<size_t>(i) * wav.channels;
-        out.push_back(at < wav.samples.size() ? wav.samples[at] : 0.0f);
-    }
-    return out;
-}
-
-// Where in `wav` (frames from..to) the piece fits best, and how well: the squared difference
-// over the piece's own energy, 0 for a perfect fit.
-std::pair<long, double> bestFit(const Wav& wav, const std::vector<float>& piece, long from, long to)
-{
-    double energy = 1e-12;
-    for (float v : piece) energy += static_cast<double>(v) * v;
-    long best = -1;
-    double bestError = 1e300;
-    for (long at = std::max(0L, from); at <= to; ++at) {
-        double error = 0;
-        for (size_t i = 0; i < piece.size() && error < bestError * energy; ++i) {
-            const size_t k = (static_cast<size_t>(at) + i) * wav.channels;
-            const double d = (k < wav.samples.size() ? wav.samples[k] : 0.0f) - piece[i];
-            error += d * d;
-        }
-        if (error / energy < bestError) {
-            bestError = error / energy;
-            best = at;
-        }
-    }
-    return {best, bestError};
-}
-
-}  // namespace
-
 // A pause in the music is heard to stop at some point of the tune, and the resume goes on from
 // that very point. The tune is first heard straight through from its start as the reference;
 // then it is rewound, played, paused and resumed, and the last sound before the pause and the
@@ -286,7 +249,7 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
                        referenceStart + static_cast<long>((playAt - referenceAt + 0.3) * rate));
     ASSERT_GE(betweenLength, 0.4 * rate) << "no silence after the first playing";
     const long replayStart = between + betweenLength;
-    const auto [replayedAt, replayFit] = bestFit(wav, leftChannel(wav, replayStart, 1024),
+    const auto [replayedAt, replayFit] = bestFit(wav, replayStart, 1024,
                                                  referenceStart - rate / 10, referenceStart + rate / 10);
     EXPECT_LT(replayFit, 0.05) << "the rewound music does not begin like the tune";
     EXPECT_NEAR(static_cast<double>(replayedAt - referenceStart) / rate, 0.0, 0.005);
@@ -304,13 +267,13 @@ TEST(Heard, TheMusicResumesWhereItWasHeardToStop)
     const long shift = replayStart - referenceStart;
     const long slack = static_cast<long>(0.4 * rate);
     const auto [stoppedAt, stopFit] =
-        bestFit(wav, leftChannel(wav, before, piece), before - shift - slack, before - shift + slack);
+        bestFit(wav, before, piece, before - shift - slack, before - shift + slack);
     ASSERT_LT(stopFit, 0.05) << "the music before the pause is not the tune";
     const long stopped = stoppedAt + piece;  // in the reference: the first frame not heard
 
     // The first sound after the pause, found in the reference around that point.
     const auto [resumedAt, resumeFit] =
-        bestFit(wav, leftChannel(wav, gapEnd, piece), stopped - slack, stopped + slack);
+        bestFit(wav, gapEnd, piece, stopped - slack, stopped + slack);
     ASSERT_LT(resumeFit, 0.05) << "the music after the pause is not the tune";
     const double skipped = static_cast<double>(resumedAt - stopped) / rate;
     EXPECT_NEAR(skipped, 0.0, 0.005) << "the music skipped " << skipped << " s at the resume";

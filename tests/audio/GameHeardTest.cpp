@@ -43,35 +43,9 @@ void press(GameHarness& game, int key)
     game.keyUp(key);
 }
 
-// Where (frames from..to) the left channel from `piece` on fits best, and how well: the squared
-// difference over the piece's energy, 0 for a perfect fit.
-std::pair<long, double> bestFit(const Wav& wav, long piece, long length, long from, long to)
-{
-    auto left = [&wav](long frame) {
-        const size_t at = static_cast<size_t>(frame) * wav.channels;
-        return at < wav.samples.size() ? static_cast<double>(wav.samples[at]) : 0.0;
-    };
-    double energy = 1e-12;
-    for (long i = 0; i < length; ++i) energy += left(piece + i) * left(piece + i);
-    long best = -1;
-    double bestError = 1e300;
-    for (long at = std::max(0L, from); at <= to; ++at) {
-        double error = 0;
-        for (long i = 0; i < length && error < bestError * energy; ++i) {
-            const double d = left(at + i) - left(piece + i);
-            error += d * d;
-        }
-        if (error / energy < bestError) {
-            bestError = error / energy;
-            best = at;
-        }
-    }
-    return {best, bestError};
-}
-
 }  // namespace
 
-// A fall's lose.mp3 lasts 2.4 s: left for the title half a second into it, nothing more is
+// A fall's lose effect lasts 2.4 s: left for the title half a second into it, nothing more is
 // heard, neither the effect nor the music.
 TEST(Heard, EscapeStopsTheEffectsOfTheGameLeft)
 {

@@ -9,6 +9,7 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/Mp3Loader.h"
+#include "audio/SoundTable.h"
 
 using namespace testsupport;
 
@@ -40,29 +41,36 @@ float peakOf(ALLEGRO_SAMPLE* sample, double from, double to)
     return best;
 }
 
-struct EffectCase {
-    const char* file;
+struct EffectLength {
+    const char* name;
     double shortest;  // seconds
     double longest;
 };
 
 }  // namespace
 
-// Each effect's length is what its moment in the game needs: a jingle, a fanfare, a fall...
+// Every effect of the table decodes, and its length is what its moment in the game needs: a
+// jingle, a fanfare, a fall... An effect not named below is at least not a click nor a song.
 TEST_F(Mp3Loader, EveryEffectDecodesToItsIntendedLength)
 {
-    const EffectCase cases[] = {
-        {"success.mp3", 1.0, 2.0},      {"victory.mp3", 3.0, 6.0}, {"lose.mp3", 1.5, 3.0},
-        {"dolphinspeak.mp3", 1.0, 2.0}, {"peng.mp3", 1.0, 2.0},
+    const EffectLength intended[] = {
+        {"success", 1.0, 2.0},      {"victory", 3.0, 6.0}, {"lose", 1.5, 3.0},
+        {"dolphinspeak", 1.0, 2.0}, {"peng", 1.0, 2.0},    {nullptr, 0.5, 6.0},
     };
-    for (const EffectCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        ALLEGRO_SAMPLE* sample = al_load_sample(runAudio(c.file).c_str());
+    for (const EffectLength& c : intended) {
+        if (!c.name) continue;
+        EXPECT_NO_THROW(soundEffect(c.name)) << c.name << " is not in the table";
+    }
+    for (const SoundFile& effect : SOUND_EFFECTS) {
+        SCOPED_TRACE(effect.file);
+        const EffectLength* length = intended;
+        while (length->name && std::string(length->name) != effect.name) ++length;
+        ALLEGRO_SAMPLE* sample = al_load_sample(runFile(effect.file).c_str());
         ASSERT_NE(sample, nullptr);
         const double seconds =
             static_cast<double>(al_get_sample_length(sample)) / al_get_sample_frequency(sample);
-        EXPECT_GE(seconds, c.shortest);
-        EXPECT_LE(seconds, c.longest);
+        EXPECT_GE(seconds, length->shortest);
+        EXPECT_LE(seconds, length->longest);
         EXPECT_EQ(al_get_sample_depth(sample), ALLEGRO_AUDIO_DEPTH_INT16);
         EXPECT_EQ(al_get_sample_frequency(sample), 44100u);
         // Not silence, and not clipped either.
@@ -78,7 +86,7 @@ TEST_F(Mp3Loader, EveryEffectDecodesToItsIntendedLength)
 // would make the rhythm stumble and the seam click.
 TEST_F(Mp3Loader, AlarmLoopIsGaplessAndQuietAtTheSeam)
 {
-    ALLEGRO_SAMPLE* sample = al_load_sample(runAudio("peng.mp3").c_str());
+    ALLEGRO_SAMPLE* sample = al_load_sample(runFile(soundEffect("peng").file).c_str());
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(al_get_sample_length(sample), 66150u);
     EXPECT_LT(peakOf(sample, 0.0, 0.008), 0.02f);
@@ -90,8 +98,9 @@ TEST_F(Mp3Loader, AlarmLoopIsGaplessAndQuietAtTheSeam)
 
 TEST_F(Mp3Loader, ReadsThroughAnAllegroFileToo)
 {
-    ALLEGRO_SAMPLE* byName = al_load_sample(runAudio("lose.mp3").c_str());
-    ALLEGRO_FILE* file = al_fopen(runAudio("lose.mp3").c_str(), "rb");
+    const std::string lose = runFile(soundEffect("lose").file);
+    ALLEGRO_SAMPLE* byName = al_load_sample(lose.c_str());
+    ALLEGRO_FILE* file = al_fopen(lose.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     ALLEGRO_SAMPLE* byFile = al_load_sample_f(file, ".mp3");
     al_fclose(file);
@@ -107,7 +116,7 @@ TEST_F(Mp3Loader, ReadsThroughAnAllegroFileToo)
 TEST_F(Mp3Loader, BrokenFilesGiveNoSampleAndNoCrash)
 {
     TempWorkFolder dir("audio");
-    const std::string real = readFile(runAudio("success.mp3"));
+    const std::string real = readFile(runFile(soundEffect("success").file));
     ASSERT_GT(real.size(), 4000u);
     struct Broken {
         const char* name;
@@ -132,9 +141,10 @@ TEST_F(Mp3Loader, BrokenFilesGiveNoSampleAndNoCrash)
 TEST_F(Mp3Loader, TruncatedFileDecodesItsFirstPart)
 {
     TempWorkFolder dir("audio");
-    const std::string real = readFile(runAudio("victory.mp3"));
+    const std::string victory = runFile(soundEffect("victory").file);
+    const std::string real = readFile(victory);
     writeFile("half.mp3", real.substr(0, real.size() / 2));
-    ALLEGRO_SAMPLE* whole = al_load_sample(runAudio("victory.mp3").c_str());
+    ALLEGRO_SAMPLE* whole = al_load_sample(victory.c_str());
     ALLEGRO_SAMPLE* half = al_load_sample("half.mp3");
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(half, nullptr);

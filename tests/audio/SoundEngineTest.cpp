@@ -8,10 +8,18 @@
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundTable.h"
 
 using namespace testsupport;
 
 namespace {
+
+// Sounds of each kind the engine plays: a streamed module, a looped sample, one-shot samples.
+const char* const kModule = MUSIC.file;
+const char* const kLoop = soundEffect("peng").file;
+const char* const kJingle = soundEffect("success").file;
+const char* const kFall = soundEffect("lose").file;
+const char* const kFanfare = soundEffect("victory").file;
 
 class Engine : public ::testing::Test {
 protected:
@@ -39,7 +47,7 @@ protected:
 // rewound for a new game, paused or not.
 TEST_F(Engine, MusicPositionFollowsPauseResumeAndRewind)
 {
-    SoundHandle* music = engine->play2D("audio/xmas_93.mod", true, true, true);
+    SoundHandle* music = engine->play2D(kModule, true, true, true);
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->isPaused());
 
@@ -81,9 +89,9 @@ TEST_F(Engine, LoopedSoundsPlayOnPastTheirEndOneShotsStop)
         const char* file;
         bool looped;
     } cases[] = {
-        {"audio/xmas_93.mod", true},
-        {"audio/peng.mp3", true},
-        {"audio/success.mp3", false},
+        {kModule, true},
+        {kLoop, true},
+        {kJingle, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -120,7 +128,7 @@ TEST_F(Engine, HandleComesBackWhenTheGameCanUseIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "track " << c.track << " paused " << c.startPaused);
-        SoundHandle* sound = engine->play2D("audio/success.mp3", false, c.startPaused, c.track);
+        SoundHandle* sound = engine->play2D(kJingle, false, c.startPaused, c.track);
         EXPECT_EQ(sound != nullptr, c.handle);
         if (sound) {
             EXPECT_EQ(sound->isPaused(), c.startPaused);
@@ -135,18 +143,18 @@ TEST_F(Engine, SoundsAreFreedOnceNobodyCanHearOrReachThem)
 {
     EXPECT_EQ(engine->liveSounds(), 0);
 
-    engine->play2D("audio/success.mp3", false, false, false);
+    engine->play2D(kJingle, false, false, false);
     EXPECT_EQ(engine->liveSounds(), 1) << "a one-shot plays to its end";
     sleepSeconds(2.0);
     EXPECT_EQ(engine->liveSounds(), 0) << "a finished one-shot lingers";
 
-    SoundHandle* paused = engine->play2D("audio/lose.mp3", false, true, true);
+    SoundHandle* paused = engine->play2D(kFall, false, true, true);
     ASSERT_NE(paused, nullptr);
     EXPECT_EQ(engine->liveSounds(), 1);
     paused->drop();
     EXPECT_EQ(engine->liveSounds(), 0) << "a paused sound let go can never be heard again";
 
-    SoundHandle* loop = engine->play2D("audio/peng.mp3", true, false, true);
+    SoundHandle* loop = engine->play2D(kLoop, true, false, true);
     ASSERT_NE(loop, nullptr);
     loop->drop();
     sleepSeconds(2.0);
@@ -157,7 +165,7 @@ TEST_F(Engine, VolumesAreKept)
 {
     engine->setSoundVolume(0.5f);
     EXPECT_FLOAT_EQ(engine->soundVolume(), 0.5f);
-    SoundHandle* sound = engine->play2D("audio/peng.mp3", true, true, true);
+    SoundHandle* sound = engine->play2D(kLoop, true, true, true);
     ASSERT_NE(sound, nullptr);
     EXPECT_FLOAT_EQ(sound->volume(), 1.0f) << "a new sound starts at full volume";
     sound->setVolume(0.25f);
@@ -189,9 +197,9 @@ TEST_F(Engine, UnplayableFilesAreSilentAndLoggedOnce)
 // start again from scratch.
 TEST_F(Engine, DeletingTheEngineWithSoundsAliveLeavesAudioClean)
 {
-    SoundHandle* music = engine->play2D("audio/xmas_93.mod", true, false, true);
-    SoundHandle* loop = engine->play2D("audio/peng.mp3", true, false, true);
-    engine->play2D("audio/victory.mp3", false, false, false);
+    SoundHandle* music = engine->play2D(kModule, true, false, true);
+    SoundHandle* loop = engine->play2D(kLoop, true, false, true);
+    engine->play2D(kFanfare, false, false, false);
     ASSERT_NE(music, nullptr);
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(engine->liveSounds(), 3);
@@ -212,18 +220,17 @@ TEST_F(Engine, DeletingTheEngineWithSoundsAliveLeavesAudioClean)
 TEST_F(Engine, PreloadedEffectsAreDecodedBeforeTheirFirstPlay)
 {
     writeFile("audio/garbage.mp3", "not an mp3 at all");
-    engine->preload({"audio/lose.mp3", "audio/peng.mp3", "audio/xmas_93.mod", "audio/garbage.mp3",
-                     "audio/none.mp3"});
+    engine->preload({kFall, kLoop, kModule, "audio/garbage.mp3", "audio/none.mp3"});
     engine->finishPreload();
-    ASSERT_EQ(std::remove("audio/lose.mp3"), 0);
-    ASSERT_EQ(std::remove("audio/peng.mp3"), 0);
-    SoundHandle* lose = engine->play2D("audio/lose.mp3", false, true, true);
-    SoundHandle* loop = engine->play2D("audio/peng.mp3", true, true, true);
+    ASSERT_EQ(std::remove(kFall), 0);
+    ASSERT_EQ(std::remove(kLoop), 0);
+    SoundHandle* lose = engine->play2D(kFall, false, true, true);
+    SoundHandle* loop = engine->play2D(kLoop, true, true, true);
     ASSERT_NE(lose, nullptr);
     ASSERT_NE(loop, nullptr);
     EXPECT_GT(lose->length(), 0.1);
 
-    SoundHandle* music = engine->play2D("audio/xmas_93.mod", true, true, true);
+    SoundHandle* music = engine->play2D(kModule, true, true, true);
     ASSERT_NE(music, nullptr);
     EXPECT_GT(music->length(), 1.0);
     const size_t before = dir->logLines().size();

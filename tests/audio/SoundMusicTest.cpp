@@ -10,6 +10,7 @@
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 
 using namespace testsupport;
@@ -102,8 +103,8 @@ TEST_F(SoundMusic, StartsWithTheEngineAtHalfAndTheMusicPausedAtHalf)
 TEST(VolumeLevels, RunFromSilenceToTheGamesLevelInAudibleSteps)
 {
     EXPECT_EQ(volumeGain(0), 0.0f);
-    EXPECT_FLOAT_EQ(volumeGain(kVolumeLevels), 1.0f);
-    for (int level = 2; level <= kVolumeLevels; ++level) {
+    EXPECT_FLOAT_EQ(volumeGain(VOLUME_LEVELS), 1.0f);
+    for (int level = 2; level <= VOLUME_LEVELS; ++level) {
         SCOPED_TRACE(level);
         const float stepDb = 20.0f * std::log10(volumeGain(level) / volumeGain(level - 1));
         EXPECT_GE(stepDb, 2.0f);
@@ -123,7 +124,7 @@ TEST_F(SoundMusic, VolumesGoToTheirOwnGroupAndSurviveSoundOff)
         int heardMusic, heardEffects;
     };
     const Case cases[] = {{10, 10, 10, 10}, {5, 10, 5, 10}, {10, 0, 10, 0},
-                          {-3, 14, 0, kVolumeLevels}, {4, 7, 4, 7}};
+                          {-3, 14, 0, VOLUME_LEVELS}, {4, 7, 4, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.music) + "/" + std::to_string(c.effects));
         sound->setMusicVolume(c.music);
@@ -214,7 +215,7 @@ TEST_F(SoundMusic, EffectsPlayOutAndAreFreed)
     sound->playDolphinSpeak();
     sound->playLose();
     EXPECT_EQ(sound->engine->liveSounds(), 4);
-    sleepSeconds(3.0);  // the longest of the three, lose.mp3, lasts 2.4 s
+    sleepSeconds(3.0);  // the longest of the three, the lose effect, lasts 2.4 s
     EXPECT_EQ(sound->engine->liveSounds(), 1);
     sound->playVictory();
     EXPECT_EQ(sound->engine->liveSounds(), 2);
@@ -233,9 +234,9 @@ TEST_F(SoundMusicWithoutFiles, EverythingRunsSilentlyAndTheLogSaysWhat)
     EXPECT_EQ(sound->engine->liveSounds(), 0);
 
     const std::vector<std::string> lines = dir->logLines();
-    const char* files[] = {"audio/xmas_93.mod", "audio/peng.mp3", "audio/success.mp3",
-                           "audio/dolphinspeak.mp3", "audio/lose.mp3", "audio/victory.mp3"};
-    ASSERT_EQ(lines.size(), 6u);
+    std::vector<const char*> files{MUSIC.file};
+    for (const SoundFile& effect : SOUND_EFFECTS) files.push_back(effect.file);
+    ASSERT_EQ(lines.size(), files.size());
     for (const char* file : files) {
         int mentions = 0;
         for (const std::string& line : lines) mentions += line.find(file) != std::string::npos;

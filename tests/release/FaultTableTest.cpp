@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/SoundMusic.h"
+#include "audio/SoundTable.h"
 #include "support/ChildProcess.h"
 #include "world/TileTables.h"
 #include "support/GameRunner.h"
@@ -108,13 +109,9 @@ std::vector<FaultRow> table()
         optional("gfx/app_icon_48.png"),
         optional("gfx/app_icon_64.png"),
         optional("shader_scale.glsl"),
-        sound("audio/xmas_93.mod"),
-        sound("audio/success.mp3"),
-        sound("audio/victory.mp3"),
-        sound("audio/dolphinspeak.mp3"),
-        sound("audio/lose.mp3"),
-        sound("audio/peng.mp3"),
     };
+    rows.push_back(sound(MUSIC.file));
+    for (const SoundFile& effect : SOUND_EFFECTS) rows.push_back(sound(effect.file));
     return rows;
 }
 
@@ -214,7 +211,7 @@ TEST_P(FaultTable, EndsWithItsFatalLineOrPlaysOn)
         }
         RecordProperty("seconds", std::to_string(result.seconds));
     } else {
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kHangSeconds))
+        ASSERT_TRUE(waitForGameLoop(folder, kHangSeconds))
             << "never reached the start screen";
         // Play, then walk left from the start into the sea: the music and the fall's sound.
         sleepSeconds(0.5);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/SoundTable.h"
 #include "support/GameRunner.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +85,7 @@ protected:
     {
         GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome, kNoLeakCheck}, "",
                          prefix_ + "/" + kLauncher);
-        const bool started = waitForLogLine(runFolder, "Log:  Starting main game loop...", 20);
+        const bool started = waitForGameLoop(runFolder);
         EXPECT_TRUE(started) << "no game log in " << runFolder;
         if (started) {
             sleepSeconds(0.3);
@@ -321,7 +322,7 @@ TEST_F(Installed, RunsFromAnotherFolderAfterTheWholeInstallationMoved)
     const std::string home = makeTempFolder("home");
     GameProcess game(root_, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", moved + "/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
-    const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
+    const bool started = waitForGameLoop(run);
     if (started) game.closeWindow();
     const ChildResult result = game.wait(10);
     const bool linkedToMoved = fs::exists(run + "/gfx") &&
@@ -390,7 +391,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
              "./usr/" + kLauncher, "./usr/" + kProgram, "./usr/share/applications/silent-santa.desktop",
           "./usr/share/icons/hicolor/48x48/apps/silent-santa.png",
           "./usr/" + kData + "/gfx/title.png", "./usr/" + kData + "/shader_lights.glsl",
-          "./usr/" + kData + "/audio/xmas_93.mod"}) {
+          "./usr/" + kData + "/" + MUSIC.file}) {
         EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path;
     }
     // The font link stays inside /usr, relative, as Debian wants links there.
@@ -415,7 +416,7 @@ TEST(DebianPackage, HoldsTheInstallUnderUsrDependsOnAllegroAndTheFontAndStarts)
     fs::create_directories(home);
     GameProcess game(out, {"HOME=" + home, "XDG_DATA_HOME=", kNoLeakCheck}, "", root + "/usr/" + kLauncher);
     const std::string run = home + "/.local/share/silent-santa";
-    const bool started = waitForLogLine(run, "Log:  Starting main game loop...", 20);
+    const bool started = waitForGameLoop(run);
     if (started) game.closeWindow();
     const ChildResult result = game.wait(10);
     ASSERT_TRUE(started);

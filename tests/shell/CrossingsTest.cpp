@@ -253,9 +253,7 @@ TEST_P(CrossingTest, KeepsTheRules)
 {
     const Moment m = std::get<0>(GetParam());
     const Action action = std::get<1>(GetParam());
-    const std::vector<ScriptEvent> events = readScript(std::string(SANTA_SOURCE_DIR) +
-                                                       "/tests/shell/playthroughs/" +
-                                                       m.playthrough + ".keys");
+    const std::vector<ScriptEvent> events = readPlaythrough(m.playthrough);
     GameHarness game;
     game.snowMoves = true;
     Rules rules(game);

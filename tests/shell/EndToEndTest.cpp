@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FatalCodes.h"
+#include "shell/Hud.h"
 #include "support/GameRunner.h"
 #include "support/PictureFile.h"
 
@@ -21,8 +22,8 @@ namespace {
 const std::vector<std::string> kNormalRun = {
     "Log:  Application started",
     "Log:  All objects created successfully",
-    "Log:  Starting main game loop...",
-    "Log:  ...main game loop finished",
+    gameLoopStarted(),
+    gameLoopFinished(),
     "Log:  System cleaned successfully",
     "Log:  Santa cleaned successfully",
     "Log:  Map deleted successfully",
@@ -46,31 +47,19 @@ std::vector<std::string> withoutInfoLinesOf(const std::vector<std::string>& log,
 
 TEST(GameRun, ClosingTheWindowShutsDownCleanly)
 {
-    const std::string folder = makeRunFolder("close");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen;
-    ASSERT_TRUE(screen.ready());
-    GameProcess game(folder, {}, screen.name());
-    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+    GameStage stage("close");
+    ASSERT_TRUE(stage.ready());
+    const auto game = stage.start();
+    ASSERT_TRUE(game);
     sleepSeconds(0.5);
-    ASSERT_TRUE(game.closeWindow());
-    const ChildResult result = game.wait(10);
+    ASSERT_TRUE(game->closeWindow());
+    const ChildResult result = game->wait(10);
     EXPECT_FALSE(result.timedOut) << "the game did not end after its window was closed";
     EXPECT_EQ(result.status, 0);
-    const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+    const std::vector<std::string> log = readLines(stage.folder() + "/GameLog.txt");
     EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
     EXPECT_EQ(log.back(), kNormalRun.back());
-    if (!HasFailure()) removeFolder(folder);
-}
-
-// The screen as the player sees it, kept in build/shots for a look.
-PictureFile screenshot(GameProcess& game, const std::string& name)
-{
-    const std::string folder = std::string(SANTA_BINARY_DIR) + "/shots";
-    fs::create_directories(folder);
-    const std::string path = folder + "/" + name + ".png";
-    if (!game.screenshot(path)) return {};
-    return loadPictureFile(path);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 int pixelsOf(const PictureFile& p, int x0, int y0, int x1, int y1, int r, int g, int b)
@@ -84,26 +73,16 @@ int pixelsOf(const PictureFile& p, int x0, int y0, int x1, int y1, int r, int g,
     return hits;
 }
 
-double meanLuminance(const PictureFile& p, int x0, int y0, int x1, int y1)
-{
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) sum += p.luminance(x, y);
-    return sum / ((x1 - x0) * (y1 - y0));
-}
-
 // A player's session with real keys: the title, the menu, a short walk, back to the title, Exit.
 TEST(GameRun, APlayersSessionFromTitleToExit)
 {
-    const std::string folder = makeRunFolder("session");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen;
-    ASSERT_TRUE(screen.ready());
-    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+    GameStage stage("session");
+    ASSERT_TRUE(stage.ready());
+    const auto game = stage.start({"ALSOFT_DRIVERS=null"});
+    ASSERT_TRUE(game);
     sleepSeconds(4.5);  // the title fades in over 200 ticks
 
-    const PictureFile title = screenshot(game, "session_title");
+    const PictureFile title = takeShot(*game, "session_title");
     ASSERT_TRUE(title.loaded());
     // The menu's lines, Play, Options and Exit, one under another: the chosen one in yellow.
     const int lineTops[] = {375, 425, 475};
@@ -116,99 +95,97 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
         }
     };
     expectChosen(title, 0);
-    EXPECT_GT(meanLuminance(title, 133, 175, 1147, 319), 20) << "no title picture";
+    EXPECT_GT(title.meanLuminance(133, 175, 1147, 319), 20) << "no title picture";
 
-    game.key("Down");
-    game.key("Down");
+    game->key("Down");
+    game->key("Down");
     sleepSeconds(0.4);
-    expectChosen(screenshot(game, "session_menu_exit"), 2);
+    expectChosen(takeShot(*game, "session_menu_exit"), 2);
 
-    game.key("Up");
-    game.key("Up");
+    game->key("Up");
+    game->key("Up");
     sleepSeconds(0.2);
-    game.key("space");
+    game->key("space");
     sleepSeconds(4.0);  // the level fades in
-    game.keyDown("Right");
+    game->keyDown("Right");
     sleepSeconds(1.0);
-    game.keyDown("Down");
+    game->keyDown("Down");
     sleepSeconds(0.5);
-    game.keyUp("Down");
-    game.keyUp("Right");
+    game->keyUp("Down");
+    game->keyUp("Right");
     sleepSeconds(0.5);
-    const PictureFile play = screenshot(game, "session_play");
-    EXPECT_GT(meanLuminance(play, 0, 100, 1280, 720), 25) << "the level is not lit";
-    EXPECT_GT(pixelsOf(play, 1116, 30, 1166, 66, 255, 255, 255), 20) << "no lives counter";
-    EXPECT_GT(pixelsOf(play, 1234, 30, 1280, 66, 255, 255, 255), 20) << "no fish counter";
-    EXPECT_GT(pixelsOf(play, 30, 30, 120, 60, 255, 255, 255), 20) << "no radar label";
+    const PictureFile play = takeShot(*game, "session_play");
+    EXPECT_GT(play.meanLuminance(0, 100, 1280, 720), 25) << "the level is not lit";
+    EXPECT_GT(pixelsOf(play, HUD_LIVES_X, HUD_COUNTER_Y, HUD_FISH_ICON_X, HUD_COUNTER_Y + 36, 255, 255, 255), 20) << "no lives counter";
+    EXPECT_GT(pixelsOf(play, HUD_FISH_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + 36, 255, 255, 255), 20) << "no fish counter";
+    EXPECT_GT(pixelsOf(play, HUD_RADAR_LABEL_X, HUD_RADAR_LABEL_Y, HUD_RADAR_X - 5, HUD_RADAR_LABEL_Y + 30, 255, 255, 255), 20) << "no radar label";
 
-    game.key("Escape");
+    game->key("Escape");
     sleepSeconds(4.5);
-    const PictureFile back = screenshot(game, "session_back_to_title");
+    const PictureFile back = takeShot(*game, "session_back_to_title");
     EXPECT_GT(pixelsOf(back, 540, 375, 740, 420, 255, 250, 100), 40) << "not back on the title";
-    game.key("Down");
-    game.key("Down");
+    game->key("Down");
+    game->key("Down");
     sleepSeconds(0.3);
-    game.key("space");
-    const ChildResult result = game.wait(10);
+    game->key("space");
+    const ChildResult result = game->wait(10);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
-    const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+    const std::vector<std::string> log = readLines(stage.folder() + "/GameLog.txt");
     EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
-    if (!HasFailure()) removeFolder(folder);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 // Keys given in the settings file work in the real game, on the title, in the window's keys
 // and in play, and the defaults they replaced do nothing; a fault in the file is one log line.
 TEST(GameRun, KeysFromTheSettingsFileReplaceTheirDefaults)
 {
-    const std::string folder = makeRunFolder("keys");
-    ASSERT_FALSE(folder.empty());
-    fs::create_directories(folder + "/config/silent-santa");
-    ASSERT_TRUE(writeFile(folder + "/config/silent-santa/settings.ini",
+    GameStage stage("keys");
+    ASSERT_TRUE(stage.ready());
+    fs::create_directories(stage.folder() + "/config/silent-santa");
+    ASSERT_TRUE(writeFile(stage.folder() + "/config/silent-santa/settings.ini",
                           "[keys]\nwalk_down = J\nmute = n\nback = Q\nfish = NOSUCHKEY\n"));
-    PrivateDisplay screen;
-    ASSERT_TRUE(screen.ready());
-    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+    const auto game = stage.start({"ALSOFT_DRIVERS=null"});
+    ASSERT_TRUE(game);
     sleepSeconds(4.5);  // the title fades in over 200 ticks
     auto exitMarked = [&](const std::string& name) {
-        return pixelsOf(screenshot(game, name), 540, 425, 740, 470, 255, 250, 100) > 40;
+        return pixelsOf(takeShot(*game, name), 540, 425, 740, 470, 255, 250, 100) > 40;
     };
 
-    game.key("s");  // walked down by default, not any more
+    game->key("s");  // walked down by default, not any more
     sleepSeconds(0.4);
     EXPECT_FALSE(exitMarked("keys_menu_s")) << "S still moves the menu";
-    game.key("j");
+    game->key("j");
     sleepSeconds(0.4);
     EXPECT_TRUE(exitMarked("keys_menu_j")) << "J does not move the menu down";
 
-    game.key("m");
-    EXPECT_FALSE(waitForLogLine(folder, "Log:  Sound off", 1.5)) << "M still switches the sound";
-    game.key("n");
-    EXPECT_TRUE(waitForLogLine(folder, "Log:  Sound off", 5)) << "N does not switch the sound";
+    game->key("m");
+    EXPECT_FALSE(waitForLogLine(stage.folder(), "Log:  Sound off", 1.5)) << "M still switches the sound";
+    game->key("n");
+    EXPECT_TRUE(waitForLogLine(stage.folder(), "Log:  Sound off", 5)) << "N does not switch the sound";
 
-    game.key("Up");
+    game->key("Up");
     sleepSeconds(0.3);
-    game.key("space");
+    game->key("space");
     sleepSeconds(4.0);  // the level fades in
-    game.key("Escape");
+    game->key("Escape");
     sleepSeconds(1.5);
-    EXPECT_LT(pixelsOf(screenshot(game, "keys_escape"), 540, 375, 740, 420, 255, 250, 100), 40)
+    EXPECT_LT(pixelsOf(takeShot(*game, "keys_escape"), 540, 375, 740, 420, 255, 250, 100), 40)
         << "Escape still leaves the game";
-    game.key("q");
+    game->key("q");
     sleepSeconds(4.5);
-    EXPECT_GT(pixelsOf(screenshot(game, "keys_q"), 540, 375, 740, 420, 255, 250, 100), 40)
+    EXPECT_GT(pixelsOf(takeShot(*game, "keys_q"), 540, 375, 740, 420, 255, 250, 100), 40)
         << "Q does not go back to the title";
 
-    ASSERT_TRUE(game.closeWindow());
-    const ChildResult result = game.wait(10);
+    ASSERT_TRUE(game->closeWindow());
+    const ChildResult result = game->wait(10);
     EXPECT_TRUE(result.exited);
-    const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+    const std::vector<std::string> log = readLines(stage.folder() + "/GameLog.txt");
     const auto faults = std::count_if(log.begin(), log.end(), [](const std::string& line) {
         return line.find("Keys: fish") != std::string::npos && line.find("NOSUCHKEY") != std::string::npos;
     });
     EXPECT_EQ(faults, 1) << "the unknown key name is not said once in the log";
-    if (!HasFailure()) removeFolder(folder);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 // Ctrl+C in the terminal, SIGTERM from a desktop logging out, or SIGHUP from the terminal
@@ -222,28 +199,26 @@ TEST(GameRun, AStopSignalShutsDownCleanly)
     } cases[] = {{SIGINT, false}, {SIGTERM, true}, {SIGHUP, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.inPlay ? " in play" : " on the title"));
-        const std::string folder = makeRunFolder("signal");
-        ASSERT_FALSE(folder.empty());
-        PrivateDisplay screen;
-        ASSERT_TRUE(screen.ready());
-        GameProcess game(folder, {}, screen.name());
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", 20));
+        GameStage stage("signal");
+        ASSERT_TRUE(stage.ready());
+        const auto game = stage.start();
+        ASSERT_TRUE(game);
         sleepSeconds(0.5);
         if (c.inPlay) {
-            game.key("space");  // Play: the music runs while the level fades in
+            game->key("space");  // Play: the music runs while the level fades in
             sleepSeconds(1.5);
         }
-        ASSERT_TRUE(game.running());
-        game.signal(c.signal);
-        const ChildResult result = game.wait(10);
+        ASSERT_TRUE(game->running());
+        game->signal(c.signal);
+        const ChildResult result = game->wait(10);
         EXPECT_TRUE(result.exited) << "the game did not end on the signal";
         EXPECT_EQ(result.signal, 0) << "the signal killed the game instead of ending it";
         EXPECT_EQ(result.status, 0);
-        const std::vector<std::string> log = readLines(folder + "/GameLog.txt");
+        const std::vector<std::string> log = readLines(stage.folder() + "/GameLog.txt");
         EXPECT_EQ(withoutInfoLinesOf(log, kNormalRun), kNormalRun);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), kNormalRun.back());
-        if (!HasFailure()) removeFolder(folder);
+        if (!HasFailure()) removeFolder(stage.folder());
     }
 }
 

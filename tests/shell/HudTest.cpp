@@ -19,6 +19,20 @@ using testsupport::GameHarness;
 
 namespace {
 
+// A line of the main font below where it starts, its outline and shadow included.
+constexpr int MAIN_LINE = 34;
+// A line of the small font.
+constexpr int SMALL_LINE = 30;
+// The text boxes of the two counters and of the radar's label: each ends where the next piece
+// begins (the lives where the fish icon stands, the label at the radar).
+constexpr int LIVES_BOX[] = {HUD_LIVES_X, HUD_COUNTER_Y, HUD_FISH_ICON_X, HUD_COUNTER_Y + MAIN_LINE};
+constexpr int FISH_BOX[] = {HUD_FISH_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + MAIN_LINE};
+constexpr int LABEL_BOX[] = {HUD_RADAR_LABEL_X, HUD_RADAR_LABEL_Y, HUD_RADAR_X - 5,
+                             HUD_RADAR_LABEL_Y + SMALL_LINE};
+// Each message line's band, its shadow included, with a few rows of margin.
+constexpr int FIRST_LINE_BAND[] = {HUD_MESSAGE_FIRST_Y - 5, HUD_MESSAGE_FIRST_Y + 40};
+constexpr int SECOND_LINE_BAND[] = {HUD_MESSAGE_SECOND_Y - 5, HUD_MESSAGE_SECOND_Y + 40};
+
 // Draws the HUD or the messages onto the off-screen buffer over a known background and
 // counts pixels by colour in a rectangle.
 class HudTest : public ::testing::Test {
@@ -104,7 +118,10 @@ TEST_F(HudTest, RadarBarIsAsLongAsTheRadarSays)
         double radar;
         int lastColumn;  // last screen column the bar may cover, -1 for none
     };
-    for (const Case c : {Case{0, -1}, Case{0.3, 127 + 35}, Case{0.6, 127 + 70}, Case{1, 127 + 117}}) {
+    // 0.3 and 0.6 of the bar's 118 px are 35.4 and 70.8: the bar's pixels end in the column below.
+    const int x0 = HUD_RADAR_BAR_X;
+    for (const Case c : {Case{0, -1}, Case{0.3, x0 + 35}, Case{0.6, x0 + 70},
+                         Case{1, x0 + HUD_RADAR_BAR_WIDTH - 1}}) {
         SCOPED_TRACE(c.radar);
         gSanta->radar = c.radar;
         // The bar alone: drawn over the frame, compared with the frame without it.
@@ -126,8 +143,8 @@ TEST_F(HudTest, RadarBarIsAsLongAsTheRadarSays)
                 if (pa != pb) {
                     firstChanged = std::min(firstChanged, x);
                     lastChanged = std::max(lastChanged, x);
-                    EXPECT_GE(y, 30);
-                    EXPECT_LT(y, 50);
+                    EXPECT_GE(y, HUD_RADAR_BAR_Y);
+                    EXPECT_LT(y, HUD_RADAR_BAR_Y + HUD_RADAR_BAR_HEIGHT);
                 }
             }
         }
@@ -137,7 +154,7 @@ TEST_F(HudTest, RadarBarIsAsLongAsTheRadarSays)
         if (c.lastColumn < 0) {
             EXPECT_EQ(lastChanged, -1);
         } else {
-            EXPECT_GE(firstChanged, 127);
+            EXPECT_GE(firstChanged, HUD_RADAR_BAR_X);
             EXPECT_LE(lastChanged, c.lastColumn + 1);
             EXPECT_GE(lastChanged, c.lastColumn - 2);
         }
@@ -147,10 +164,13 @@ TEST_F(HudTest, RadarBarIsAsLongAsTheRadarSays)
 TEST_F(HudTest, CountersAndIconsShowExceptInVictory)
 {
     render(drawHud);
-    EXPECT_GT(notBackground(1060, 11, 1110, 60), 100);          // Santa icon
-    EXPECT_GT(count(1116, 30, 1166, 64, exactly(255, 255, 255)), 20);  // lives
-    EXPECT_GT(count(1234, 30, 1280, 64, exactly(255, 255, 255)), 20);  // fish
-    EXPECT_GT(count(30, 30, 120, 60, exactly(255, 255, 255)), 20);     // "Radar:"
+    EXPECT_GT(notBackground(HUD_SANTA_ICON_X, HUD_SANTA_ICON_Y, HUD_SANTA_ICON_X + 50,
+                            HUD_SANTA_ICON_Y + 49),
+              100);  // Santa icon
+    const auto white = exactly(255, 255, 255);
+    EXPECT_GT(count(LIVES_BOX[0], LIVES_BOX[1], LIVES_BOX[2], LIVES_BOX[3], white), 20);
+    EXPECT_GT(count(FISH_BOX[0], FISH_BOX[1], FISH_BOX[2], FISH_BOX[3], white), 20);
+    EXPECT_GT(count(LABEL_BOX[0], LABEL_BOX[1], LABEL_BOX[2], LABEL_BOX[3], white), 20);
 
     gameState = STATE_VICTORY;
     render(drawHud);
@@ -176,9 +196,11 @@ TEST_F(HudTest, EachBlackScreenHasItsTwoLinesInTheirColours)
         SCOPED_TRACE(c.state);
         gameState = c.state;
         render(drawMessages);
-        EXPECT_GT(count(0, 315, 1280, 360, exactly(255, 255, 255)), 100);
-        EXPECT_EQ(count(0, 315, 1280, 360, near(c.r, c.g, c.b)), 0);
-        EXPECT_GT(count(0, 365, 1280, 410, near(c.r, c.g, c.b)), 100);
+        const int* first = FIRST_LINE_BAND;
+        const int* second = SECOND_LINE_BAND;
+        EXPECT_GT(count(0, first[0], WINDOW_WIDTH, first[1], exactly(255, 255, 255)), 100);
+        EXPECT_EQ(count(0, first[0], WINDOW_WIDTH, first[1], near(c.r, c.g, c.b)), 0);
+        EXPECT_GT(count(0, second[0], WINDOW_WIDTH, second[1], near(c.r, c.g, c.b)), 100);
     }
     for (int state : {STATE_PLAYING, STATE_SPOTTED, STATE_FEEDING, STATE_START_SCREEN}) {
         gameState = state;
@@ -209,7 +231,8 @@ TEST_F(HudTest, EachBlackScreenSaysItsLinesWordForWord)
         {STATE_VICTORY, "You saved all the dolphins!!", "CONGRATULATIONS SANTA!", al_map_rgb_f(0.5f, 1, 0.5f)},
     };
     // The first line's band and the second's, shadows included.
-    const int bands[2][2] = {{312, 362}, {362, 412}};
+    const int bands[2][2] = {{HUD_MESSAGE_FIRST_Y - 8, HUD_MESSAGE_SECOND_Y - 8},
+                             {HUD_MESSAGE_SECOND_Y - 8, HUD_MESSAGE_SECOND_Y + 42}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         gameState = c.state;
@@ -218,9 +241,11 @@ TEST_F(HudTest, EachBlackScreenSaysItsLinesWordForWord)
                                                 drawnIn(bands[1][0], bands[1][1])};
         gameState = STATE_PLAYING;
         render([&c] {
-            gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), WINDOW_CENTRE_X, 320,
+            gSystem->drawShadowText(gSystem->fontMain, al_map_rgb_f(1, 1, 1), WINDOW_CENTRE_X,
+                                    HUD_MESSAGE_FIRST_Y,
                                     TEXT_CENTRED, c.first);
-            gSystem->drawShadowText(gSystem->fontMain, c.secondColour, WINDOW_CENTRE_X, 370,
+            gSystem->drawShadowText(gSystem->fontMain, c.secondColour, WINDOW_CENTRE_X,
+                                    HUD_MESSAGE_SECOND_Y,
                                     TEXT_CENTRED, c.second);
         });
         ASSERT_FALSE(shown[0].empty());
@@ -277,8 +302,8 @@ TEST_F(HudTest, TheFadeCoversTheHudButNotTheMessages)
         al_unlock_bitmap(back);
         return white;
     };
-    const int message[] = {0, 315, 1280, 360};
-    const int counters[] = {1116, 30, 1280, 64};
+    const int message[] = {0, FIRST_LINE_BAND[0], WINDOW_WIDTH, FIRST_LINE_BAND[1]};
+    const int counters[] = {HUD_LIVES_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + MAIN_LINE};
     // Without the fade both show, so the counts below can tell them apart.
     EXPECT_GT(frame(0, message[0], message[1], message[2], message[3]), 100);
     EXPECT_GT(frame(0, counters[0], counters[1], counters[2], counters[3]), 40);
@@ -323,8 +348,10 @@ TEST_F(HudTest, TheCountersAndTheRadarLabelAreOutlined)
         const char* what;
         int x0, y0, x1, y1;
     };
-    for (const Text t : {Text{"lives", 1116, 30, 1166, 64}, Text{"fish", 1234, 30, 1279, 64},
-                         Text{"radar label", 30, 30, 120, 60}}) {
+    // The fish's box stops a column short of the window's edge: the check reads round each pixel.
+    for (const Text t : {Text{"lives", LIVES_BOX[0], LIVES_BOX[1], LIVES_BOX[2], LIVES_BOX[3]},
+                         Text{"fish", FISH_BOX[0], FISH_BOX[1], FISH_BOX[2] - 1, FISH_BOX[3]},
+                         Text{"radar label", LABEL_BOX[0], LABEL_BOX[1], LABEL_BOX[2], LABEL_BOX[3]}}) {
         SCOPED_TRACE(t.what);
         EXPECT_EQ(whiteTouchingBackground(region, t.x0, t.y0, t.x1, t.y1), 0);
     }
@@ -377,8 +404,9 @@ TEST_F(HudTest, TheAlarmMarkShowsOverTheAlarmingPenguinOnlyWhileItAlarms)
     gPenguinSystem->raiseAlarm(penguin, ALARM_SANTA_SEEN);
     gameState = STATE_CAUGHT_SEEN;
     render(drawAlarmMark);
-    EXPECT_GT(count(600, 200, 680, 312, gold), 100);
-    EXPECT_EQ(count(0, 312, 1280, 720, gold), 0);
+    const int firstLineTop = HUD_MESSAGE_FIRST_Y - 8;
+    EXPECT_GT(count(600, 200, 680, firstLineTop, gold), 100);
+    EXPECT_EQ(count(0, firstLineTop, 1280, 720, gold), 0);
 }
 
 // A paused frame: the game dimmed under "Paused" and a line of keys, low in the window where

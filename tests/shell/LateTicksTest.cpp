@@ -1,11 +1,13 @@
 // The real loops on the real timer's ticks: ticks that waited in the queue past
 // STALE_TICK_SECONDS (the game thread held up) are dropped; a burst of a few ticks behind a slow
-// frame runs every one.
+// frame runs every one. Last, the real game stopped and resumed, the longest hold-up of all.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "shell/StartScreen.h"
 #include "shell/System.h"
 #include "support/GameHarness.h"
+#include "support/GameRunner.h"
 
 using namespace testsupport;
 
@@ -125,6 +128,73 @@ TEST_F(LateTicks, StaleTicksAreDroppedAndEveryTickOfABurstRuns)
                                              " late ticks were dropped");
             }
         }
+    }
+}
+
+// What the screen shows in area, as mean luminance; -1 if no screenshot could be taken.
+struct Area {
+    int x0, y0, x1, y1;
+};
+double screenLuminance(GameProcess& game, const std::string& name, const Area& area)
+{
+    const PictureFile picture = takeShot(game, name);
+    if (!picture.loaded()) return -1;
+    return picture.meanLuminance(area.x0, area.y0, area.x1, area.y1);
+}
+
+// Stopped (Ctrl+Z) while the title or the level fades in, and resumed (fg) seconds later, the
+// game goes on where it stopped: the fade is still under way just after, and ends later. Run,
+// the missed ticks would finish the fade in the moment after the resumption.
+TEST(GameRun, AStoppedAndResumedGameDoesNotFastForward)
+{
+    struct Case {
+        bool inPlay;
+        Area area;  // the title picture; the level below the HUD
+    } cases[] = {{false, {133, 175, 1147, 319}}, {true, {0, 100, 1280, 720}}};
+    const double kStopped = 4.0;  // more than the 200 ticks of a fade
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inPlay ? "in play" : "on the title");
+        GameStage stage("stopped");
+        ASSERT_TRUE(stage.ready());
+        const auto game = stage.start();
+        ASSERT_TRUE(game);
+        if (c.inPlay) {
+            sleepSeconds(4.0);  // the title's fade, then Play: the level fades in
+            game->key("space");
+        }
+        sleepSeconds(0.3);
+        // A slow first frame may have cost a few ticks already; this stall's line comes after.
+        const size_t linesBefore = readLines(stage.folder() + "/GameLog.txt").size();
+        game->signal(SIGSTOP);
+        sleepSeconds(kStopped);
+        game->signal(SIGCONT);
+        sleepSeconds(0.4);
+        const std::string name = c.inPlay ? "resumed_play" : "resumed_title";
+        const double justAfter = screenLuminance(*game, name, c.area);
+        sleepSeconds(4.0);
+        const double later = screenLuminance(*game, name + "_later", c.area);
+        ASSERT_GE(justAfter, 0);
+        ASSERT_GT(later, 10) << "the fade never ended";
+        EXPECT_LT(justAfter, 0.6 * later)
+            << "the fade had ended just after the game was resumed: it ran the stopped time";
+        ASSERT_TRUE(game->closeWindow());
+        const ChildResult result = game->wait(10);
+        EXPECT_EQ(result.status, 0);
+        // One line for the one stall, with most of its ticks. (On a busy machine a frame
+        // slower than the bound is a stall of its own, of a few ticks.)
+        const std::vector<std::string> log = readLines(stage.folder() + "/GameLog.txt");
+        const int missed = static_cast<int>(kStopped * 60);
+        const std::string held = "held up: ";
+        std::vector<int> longStalls;
+        for (size_t i = linesBefore; i < log.size(); ++i) {
+            const size_t at = log[i].find(held);
+            if (at == std::string::npos) continue;
+            const int dropped = std::atoi(log[i].c_str() + at + held.size());
+            if (dropped > missed / 2) longStalls.push_back(dropped);
+        }
+        ASSERT_EQ(longStalls.size(), 1u) << testing::PrintToString(log);
+        EXPECT_LT(longStalls[0], missed * 3 / 2);
+        if (!HasFailure()) removeFolder(stage.folder());
     }
 }
 

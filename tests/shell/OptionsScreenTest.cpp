@@ -136,16 +136,16 @@ TEST_P(OptionsScreenTest, EveryRowChangesAndTheFileFollowsEachChange)
     // The volumes, heard at once (the effects with a sample), kept at their ends.
     goTo("Music volume");
     for (int i = 0; i < 3; ++i) move(Move::Left);
-    EXPECT_EQ(gSoundMusic->musicVolume(), kVolumeLevels - 3);
-    EXPECT_EQ(file().musicVolume, kVolumeLevels - 3);
+    EXPECT_EQ(gSoundMusic->musicVolume(), VOLUME_LEVELS - 3);
+    EXPECT_EQ(file().musicVolume, VOLUME_LEVELS - 3);
     move(Move::Right);
-    EXPECT_EQ(file().musicVolume, kVolumeLevels - 2);
+    EXPECT_EQ(file().musicVolume, VOLUME_LEVELS - 2);
     goTo("Effects volume");
-    for (int i = 0; i < kVolumeLevels + 2; ++i) move(Move::Left);
+    for (int i = 0; i < VOLUME_LEVELS + 2; ++i) move(Move::Left);
     EXPECT_EQ(gSoundMusic->effectsVolume(), 0);
     move(Move::Right);
     EXPECT_EQ(file().effectsVolume, 1);
-    EXPECT_EQ(file().musicVolume, kVolumeLevels - 2) << "one volume's change lost the other";
+    EXPECT_EQ(file().musicVolume, VOLUME_LEVELS - 2) << "one volume's change lost the other";
     EXPECT_NE(std::find(game_->trace.begin(), game_->trace.end(), "playEffectsSample"), game_->trace.end())
         << "no effect to hear the effects volume by";
 
@@ -191,7 +191,7 @@ TEST_P(OptionsScreenTest, EveryRowChangesAndTheFileFollowsEachChange)
     EXPECT_EQ(currentBindings(), defaultBindings());
     // The lines kept say the defaults now (an action never changed has none).
     EXPECT_EQ(readBindings(file().keys).bindings, defaultBindings());
-    EXPECT_EQ(file().musicVolume, kVolumeLevels - 2) << "reset is for keys, not volumes";
+    EXPECT_EQ(file().musicVolume, VOLUME_LEVELS - 2) << "reset is for keys, not volumes";
 }
 
 TEST_P(OptionsScreenTest, BackReturnsWhereItWasOpened)
@@ -265,7 +265,7 @@ TEST_P(OptionsOverThePauseTest, KeysWaitForPlay)
 {
     goTo("Music volume");
     send(keyEvent(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT));
-    EXPECT_EQ(gSoundMusic->musicVolume(), kVolumeLevels - 1);
+    EXPECT_EQ(gSoundMusic->musicVolume(), VOLUME_LEVELS - 1);
     EXPECT_FALSE(gSanta->keyLeft) << "Santa heard a key while the game was paused";
     move(Move::Back);
     ASSERT_FALSE(optionsScreenOpen());

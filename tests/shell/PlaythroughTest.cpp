@@ -119,8 +119,7 @@ class PlaythroughTest : public ::testing::TestWithParam<Playthrough> {};
 TEST_P(PlaythroughTest, ReachesItsOutcome)
 {
     const Playthrough& p = GetParam();
-    const std::vector<ScriptEvent> events =
-        readScript(std::string(SANTA_SOURCE_DIR) + "/tests/shell/playthroughs/" + p.script + ".keys");
+    const std::vector<ScriptEvent> events = readPlaythrough(p.script);
     ASSERT_FALSE(events.empty());
 
     GameHarness game;

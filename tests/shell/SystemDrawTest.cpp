@@ -22,9 +22,6 @@ protected:
     {
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
         system_.shadowColor = al_map_rgb(0, 0, 0);
-        system_.imgBuffer2 = al_create_bitmap(64, 32);
-        al_set_target_bitmap(system_.imgBuffer2);
-        al_clear_to_color(al_map_rgb(0, 0, 0));
         target_ = al_create_bitmap(64, 32);
         font_ = al_create_builtin_font();
         ASSERT_NE(font_, nullptr);
@@ -33,8 +30,6 @@ protected:
     {
         al_destroy_bitmap(target_);
         al_destroy_font(font_);
-        al_destroy_bitmap(system_.imgBuffer2);
-        system_.imgBuffer2 = nullptr;
     }
     void clearTarget(ALLEGRO_COLOR c)
     {

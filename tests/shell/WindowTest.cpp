@@ -8,34 +8,24 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shell/Hud.h"
 #include "shell/PictureFit.h"
 #include "shell/Settings.h"
 #include "support/GameRunner.h"
 #include "support/PictureFile.h"
 #include "support/WorldFixtures.h"
 
-namespace fs = std::filesystem;
 using namespace testsupport;
 
 namespace {
 
-constexpr double kStartSeconds = 20;
+const std::vector<std::string> kSilent = {"ALSOFT_DRIVERS=null"};
 constexpr double kTitleFadeSeconds = 4.5;  // the title fades in over 200 ticks
 constexpr double kSettleSeconds = 1.5;     // the window manager's answer and a few frames
-
-PictureFile screenshot(GameProcess& game, const std::string& name)
-{
-    const std::string folder = std::string(SANTA_BINARY_DIR) + "/shots";
-    fs::create_directories(folder);
-    const std::string path = folder + "/" + name + ".png";
-    if (!game.screenshot(path)) return {};
-    return loadPictureFile(path);
-}
 
 // Pixels near a colour in a rectangle of the game's 1280 x 720 picture, found where the window
 // shows it on the screen.
@@ -76,6 +66,34 @@ int brightIn(const PictureFile& shot, const WindowBox& box, int x0, int y0, int 
     return hits;
 }
 
+// The lives and fish counters and the radar's label, seen where the window shows the picture.
+void expectHudShown(const PictureFile& shot, const WindowBox& box)
+{
+    EXPECT_GT(pixelsNear(shot, box, HUD_LIVES_X, HUD_COUNTER_Y, HUD_FISH_ICON_X, HUD_COUNTER_Y + 36, 255, 255, 255), 10) << "no lives counter";
+    EXPECT_GT(pixelsNear(shot, box, HUD_FISH_X, HUD_COUNTER_Y, WINDOW_WIDTH, HUD_COUNTER_Y + 36, 255, 255, 255), 10) << "no fish counter";
+    EXPECT_GT(pixelsNear(shot, box, HUD_RADAR_LABEL_X, HUD_RADAR_LABEL_Y, HUD_RADAR_X - 5, HUD_RADAR_LABEL_Y + 30, 255, 255, 255), 10) << "no radar label";
+}
+
+// The bars beside a picture narrower than its window, or above and below a lower one: black.
+void expectBlackBars(const PictureFile& shot, const WindowBox& box)
+{
+    const PictureFit fit = fitPicture(box.width, box.height);
+    if (fit.x > 2) {
+        EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + fit.x - 1, box.y + box.height), 8)
+            << "the bar at the left is not black";
+        EXPECT_LT(brightestIn(shot, box.x + fit.x + fit.width + 1, box.y, box.x + box.width,
+                              box.y + box.height), 8)
+            << "the bar at the right is not black";
+    }
+    if (fit.y > 2) {
+        EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + box.width, box.y + fit.y - 1), 8)
+            << "the bar at the top is not black";
+        EXPECT_LT(brightestIn(shot, box.x, box.y + fit.y + fit.height + 1, box.x + box.width,
+                              box.y + box.height), 8)
+            << "the bar at the bottom is not black";
+    }
+}
+
 // The title's "Play" marked in the menu, seen where the picture is on the screen.
 int playHighlight(const PictureFile& shot, const WindowBox& box)
 {
@@ -88,7 +106,7 @@ PictureFile titleShown(GameProcess& game, const WindowBox& box, const std::strin
 {
     PictureFile shot;
     for (const double until = nowSeconds() + 10; nowSeconds() < until;) {
-        shot = screenshot(game, name);
+        shot = takeShot(game, name);
         if (shot.loaded() && playHighlight(shot, box) > 200) break;
         sleepSeconds(0.5);
     }
@@ -120,67 +138,64 @@ WindowBox waitForWindow(GameProcess& game, int width, int height, double seconds
 
 TEST(GameWindow, F11FillsA1920x1080ScreenAndTheNextStartRemembersIt)
 {
-    const std::string folder = makeRunFolder("fullscreen");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen(1920, 1080, true);
-    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    GameStage stage("fullscreen", 1920, 1080, true);
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
     {
-        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        const auto game = stage.start(kSilent);
+        ASSERT_TRUE(game);
         sleepSeconds(kTitleFadeSeconds);
-        EXPECT_EQ(game.windowTitle(), "Silent Santa");
-        const WindowBox window = game.window();
+        EXPECT_EQ(game->windowTitle(), "Silent Santa");
+        const WindowBox window = game->window();
         EXPECT_EQ(boxText(window), boxText({window.x, window.y, 1280, 720, true}));
 
-        game.key("F11");
-        const WindowBox full = waitForWindow(game, 1920, 1080, 5);
+        game->key("F11");
+        const WindowBox full = waitForWindow(*game, 1920, 1080, 5);
         EXPECT_EQ(boxText(full), "1920 x 1080 at 0, 0");
         sleepSeconds(kSettleSeconds);
-        const PictureFile shot = screenshot(game, "window_1920x1080_fullscreen");
+        const PictureFile shot = takeShot(*game, "window_1920x1080_fullscreen");
         ASSERT_TRUE(shot.loaded());
         EXPECT_GT(playHighlight(shot, full), 200) << "the menu is not where the scaled picture puts it";
         // The title picture spans the scaled picture, to its right end.
         EXPECT_GT(brightIn(shot, full, 1000, 175, 1147, 319), 500) << "the title is not scaled";
-        EXPECT_TRUE(settingsIn(folder).fullscreen) << "F11 was not remembered";
+        EXPECT_TRUE(settingsIn(stage.folder()).fullscreen) << "F11 was not remembered";
 
-        game.key("m");
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Sound off", 5));
-        EXPECT_FALSE(settingsIn(folder).sound);
-        ASSERT_TRUE(game.closeWindow());
-        EXPECT_EQ(game.wait(10).status, 0);
+        game->key("m");
+        ASSERT_TRUE(waitForLogLine(stage.folder(), "Log:  Sound off", 5));
+        EXPECT_FALSE(settingsIn(stage.folder()).sound);
+        ASSERT_TRUE(game->closeWindow());
+        EXPECT_EQ(game->wait(10).status, 0);
     }
     {
         // The next start opens fullscreen, and silent.
-        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
-        const WindowBox full = waitForWindow(game, 1920, 1080, 5);
+        const auto game = stage.start(kSilent);
+        ASSERT_TRUE(game);
+        const WindowBox full = waitForWindow(*game, 1920, 1080, 5);
         EXPECT_EQ(boxText(full), "1920 x 1080 at 0, 0");
-        const PictureFile shot = titleShown(game, full, "window_1920x1080_restarted");
+        const PictureFile shot = titleShown(*game, full, "window_1920x1080_restarted");
         EXPECT_GT(playHighlight(shot, full), 200);
 
         // Alt+Enter goes back to the window it was.
-        game.key("alt+Return");
-        const WindowBox window = waitForWindow(game, 1280, 720, 5);
+        game->key("alt+Return");
+        const WindowBox window = waitForWindow(*game, 1280, 720, 5);
         EXPECT_EQ(window.width, 1280);
         EXPECT_EQ(window.height, 720);
         sleepSeconds(kSettleSeconds);
-        EXPECT_FALSE(settingsIn(folder).fullscreen);
-        EXPECT_FALSE(settingsIn(folder).sound) << "sound stays as it was left";
-        ASSERT_TRUE(game.closeWindow());
-        EXPECT_EQ(game.wait(10).status, 0);
+        EXPECT_FALSE(settingsIn(stage.folder()).fullscreen);
+        EXPECT_FALSE(settingsIn(stage.folder()).sound) << "sound stays as it was left";
+        ASSERT_TRUE(game->closeWindow());
+        EXPECT_EQ(game->wait(10).status, 0);
     }
     {
         // --fullscreen is for one run: the file keeps the window.
-        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name(), "./silent-santa", "",
-                         {"--fullscreen"});
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
-        EXPECT_EQ(boxText(waitForWindow(game, 1920, 1080, 5)), "1920 x 1080 at 0, 0");
+        const auto game = stage.start(kSilent, {"--fullscreen"});
+        ASSERT_TRUE(game);
+        EXPECT_EQ(boxText(waitForWindow(*game, 1920, 1080, 5)), "1920 x 1080 at 0, 0");
         sleepSeconds(kSettleSeconds);
-        ASSERT_TRUE(game.closeWindow());
-        EXPECT_EQ(game.wait(10).status, 0);
-        EXPECT_FALSE(settingsIn(folder).fullscreen);
+        ASSERT_TRUE(game->closeWindow());
+        EXPECT_EQ(game->wait(10).status, 0);
+        EXPECT_FALSE(settingsIn(stage.folder()).fullscreen);
     }
-    if (!HasFailure()) removeFolder(folder);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 // Pixels of the window's inside that differ between two screenshots (the window may stand
@@ -207,22 +222,20 @@ int pixelsChanged(const PictureFile& a, const WindowBox& boxA, const PictureFile
 // laid out for the window again, as in one that never went fullscreen.
 TEST(GameWindow, BackFromFullscreenThePictureFitsTheWindowAgain)
 {
-    const std::string folder = makeRunFolder("fullscreen-and-back");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen(1920, 1080, true);
-    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
-    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+    GameStage stage("fullscreen-and-back", 1920, 1080, true);
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    const auto game = stage.start(kSilent);
+    ASSERT_TRUE(game);
     sleepSeconds(kTitleFadeSeconds);
-    const WindowBox window = game.window();
+    const WindowBox window = game->window();
     ASSERT_EQ(boxText(window), boxText({window.x, window.y, 1280, 720, true}));
 
     // Fullscreen and back; the window as it is then.
     auto thereAndBack = [&](const std::string& key) {
-        game.key(key);
-        EXPECT_EQ(boxText(waitForWindow(game, 1920, 1080, 5)), "1920 x 1080 at 0, 0") << key;
-        game.key(key);
-        const WindowBox back = waitForWindow(game, 1280, 720, 5);
+        game->key(key);
+        EXPECT_EQ(boxText(waitForWindow(*game, 1920, 1080, 5)), "1920 x 1080 at 0, 0") << key;
+        game->key(key);
+        const WindowBox back = waitForWindow(*game, 1280, 720, 5);
         sleepSeconds(kSettleSeconds);
         return back;
     };
@@ -232,82 +245,67 @@ TEST(GameWindow, BackFromFullscreenThePictureFitsTheWindowAgain)
         SCOPED_TRACE("title, " + key);
         const WindowBox box = thereAndBack(key);
         ASSERT_EQ(box.width, 1280);
-        const PictureFile shot = screenshot(game, "window_back_title_" + key);
+        const PictureFile shot = takeShot(*game, "window_back_title_" + key);
         ASSERT_TRUE(shot.loaded());
         EXPECT_GT(playHighlight(shot, box), 200) << "the menu is not where the window's picture puts it";
     }
 
-    game.key("space");  // Play
+    game->key("space");  // Play
     sleepSeconds(4.5);  // the level fades in
     for (const std::string key : keys) {
         SCOPED_TRACE("play, " + key);
         const WindowBox box = thereAndBack(key);
         ASSERT_EQ(box.width, 1280);
-        const PictureFile shot = screenshot(game, "window_back_play_" + key);
+        const PictureFile shot = takeShot(*game, "window_back_play_" + key);
         ASSERT_TRUE(shot.loaded());
-        EXPECT_GT(pixelsNear(shot, box, 1116, 30, 1166, 66, 255, 255, 255), 10) << "no lives counter";
-        EXPECT_GT(pixelsNear(shot, box, 1234, 30, 1280, 66, 255, 255, 255), 10) << "no fish counter";
-        EXPECT_GT(pixelsNear(shot, box, 30, 30, 120, 60, 255, 255, 255), 10) << "no radar label";
+        expectHudShown(shot, box);
     }
 
     // Paused, the picture holds still: after the trip it is the one before, pixel for pixel.
-    game.key("p");
+    game->key("p");
     sleepSeconds(kSettleSeconds);
-    const WindowBox pausedBox = game.window();
-    const PictureFile before = screenshot(game, "window_paused_before");
+    const WindowBox pausedBox = game->window();
+    const PictureFile before = takeShot(*game, "window_paused_before");
     ASSERT_TRUE(before.loaded());
     for (const std::string key : keys) {
         SCOPED_TRACE("paused, " + key);
         const WindowBox box = thereAndBack(key);
-        const PictureFile shot = screenshot(game, "window_back_paused_" + key);
+        const PictureFile shot = takeShot(*game, "window_back_paused_" + key);
         ASSERT_TRUE(shot.loaded());
         EXPECT_EQ(pixelsChanged(before, pausedBox, shot, box), 0);
     }
-    ASSERT_TRUE(game.closeWindow());
-    EXPECT_EQ(game.wait(10).status, 0);
-    if (!HasFailure()) removeFolder(folder);
+    ASSERT_TRUE(game->closeWindow());
+    EXPECT_EQ(game->wait(10).status, 0);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 // Started fullscreen on a small screen, F11 gives a window smaller than the screen: its
 // picture is fitted to it, the bars around it black.
 TEST(GameWindow, StartedFullscreenOnAn800x600ScreenF11GivesAFittedWindow)
 {
-    const std::string folder = makeRunFolder("small-fullscreen");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen(800, 600, true);
-    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
-    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name(), "./silent-santa", "",
-                     {"--fullscreen"});
-    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
-    ASSERT_EQ(boxText(waitForWindow(game, 800, 600, 5)), "800 x 600 at 0, 0");
+    GameStage stage("small-fullscreen", 800, 600, true);
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    const auto game = stage.start(kSilent, {"--fullscreen"});
+    ASSERT_TRUE(game);
+    ASSERT_EQ(boxText(waitForWindow(*game, 800, 600, 5)), "800 x 600 at 0, 0");
     sleepSeconds(kTitleFadeSeconds);
-    game.key("F11");
-    WindowBox box = game.window();
+    game->key("F11");
+    WindowBox box = game->window();
     for (const double until = nowSeconds() + 5; nowSeconds() < until && box.width == 800;) {
         sleepSeconds(0.1);
-        box = game.window();
+        box = game->window();
     }
     ASSERT_LT(box.width, 800) << boxText(box);
     sleepSeconds(kSettleSeconds);
-    const PictureFile shot = screenshot(game, "window_800x600_back");
+    const PictureFile shot = takeShot(*game, "window_800x600_back");
     ASSERT_TRUE(shot.loaded());
     EXPECT_GT(playHighlight(shot, box), 40) << "the menu is not where the window's picture puts it";
-    const PictureFit fit = fitPicture(box.width, box.height);
     // The picture reaches the window's bottom edge (or its bar), and the bars are black.
     EXPECT_GT(brightIn(shot, box, 0, 600, 1280, 720), 500) << "the picture is cut at the bottom";
-    if (fit.y > 2) {
-        EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + box.width, box.y + fit.y - 1), 8);
-        EXPECT_LT(brightestIn(shot, box.x, box.y + fit.y + fit.height + 1, box.x + box.width,
-                              box.y + box.height), 8);
-    }
-    if (fit.x > 2) {
-        EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + fit.x - 1, box.y + box.height), 8);
-        EXPECT_LT(brightestIn(shot, box.x + fit.x + fit.width + 1, box.y, box.x + box.width,
-                              box.y + box.height), 8);
-    }
-    ASSERT_TRUE(game.closeWindow());
-    EXPECT_EQ(game.wait(10).status, 0);
-    if (!HasFailure()) removeFolder(folder);
+    expectBlackBars(shot, box);
+    ASSERT_TRUE(game->closeWindow());
+    EXPECT_EQ(game->wait(10).status, 0);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 // Looking for the game's window among those of other programs that come and go (a desktop's
@@ -349,14 +347,12 @@ TEST(GameWindowSearch, WindowsThatVanishMidSearchAreNoError)
 
 TEST(GameWindow, AStartOnA1024x600ScreenFits)
 {
-    const std::string folder = makeRunFolder("small-screen");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen(1024, 600, true);
-    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
-    GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-    ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+    GameStage stage("small-screen", 1024, 600, true);
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    const auto game = stage.start(kSilent);
+    ASSERT_TRUE(game);
     sleepSeconds(kTitleFadeSeconds);
-    const WindowBox box = game.window();
+    const WindowBox box = game->window();
     ASSERT_TRUE(box.found);
     EXPECT_GE(box.x, 0);
     EXPECT_GE(box.y, 0);
@@ -365,27 +361,23 @@ TEST(GameWindow, AStartOnA1024x600ScreenFits)
     EXPECT_LE(std::abs(box.width * 9 - box.height * 16), 16) << "not the game's shape: " << boxText(box);
     EXPECT_GE(box.width, 900) << "far smaller than the screen allows: " << boxText(box);
 
-    game.key("space");  // Play
+    game->key("space");  // Play
     sleepSeconds(4.5);  // the level fades in
-    const PictureFile play = screenshot(game, "window_1024x600_start");
+    const PictureFile play = takeShot(*game, "window_1024x600_start");
     ASSERT_TRUE(play.loaded());
-    EXPECT_GT(pixelsNear(play, box, 1116, 30, 1166, 66, 255, 255, 255), 10) << "no lives counter";
-    EXPECT_GT(pixelsNear(play, box, 1234, 30, 1280, 66, 255, 255, 255), 10) << "no fish counter";
-    EXPECT_GT(pixelsNear(play, box, 30, 30, 120, 60, 255, 255, 255), 10) << "no radar label";
-    ASSERT_TRUE(game.closeWindow());
-    EXPECT_EQ(game.wait(10).status, 0);
-    if (!HasFailure()) removeFolder(folder);
+    expectHudShown(play, box);
+    ASSERT_TRUE(game->closeWindow());
+    EXPECT_EQ(game->wait(10).status, 0);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
 {
-    const std::string folder = makeRunFolder("resize");
-    ASSERT_FALSE(folder.empty());
-    PrivateDisplay screen(1920, 1080, true);
-    ASSERT_TRUE(screen.ready()) << "no Xvfb with openbox";
+    GameStage stage("resize", 1920, 1080, true);
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
     {
-        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
+        const auto game = stage.start(kSilent);
+        ASSERT_TRUE(game);
         sleepSeconds(kTitleFadeSeconds);
 
         struct Size {
@@ -396,45 +388,33 @@ TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
         for (const Size size : {Size{800, 450, "window_800x450"}, Size{1000, 450, "window_1000x450"},
                                 Size{1280, 1000, "window_1280x1000"}}) {
             SCOPED_TRACE(size.shot);
-            ASSERT_TRUE(game.resizeWindow(size.width, size.height));
-            const WindowBox box = waitForWindow(game, size.width, size.height, 5);
+            ASSERT_TRUE(game->resizeWindow(size.width, size.height));
+            const WindowBox box = waitForWindow(*game, size.width, size.height, 5);
             ASSERT_EQ(box.width, size.width) << boxText(box);
             ASSERT_EQ(box.height, size.height) << boxText(box);
             sleepSeconds(kSettleSeconds);
-            const PictureFile shot = screenshot(game, size.shot);
+            const PictureFile shot = takeShot(*game, size.shot);
             ASSERT_TRUE(shot.loaded());
             EXPECT_GT(playHighlight(shot, box), 40) << "the menu is not where the scaled picture puts it";
-            const PictureFit fit = fitPicture(box.width, box.height);
-            if (fit.x > 2) {
-                EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + fit.x - 1, box.y + box.height), 8)
-                    << "the bar at the left is not black";
-                EXPECT_LT(brightestIn(shot, box.x + fit.x + fit.width + 1, box.y, box.x + box.width,
-                                      box.y + box.height), 8);
-            }
-            if (fit.y > 2) {
-                EXPECT_LT(brightestIn(shot, box.x, box.y, box.x + box.width, box.y + fit.y - 1), 8)
-                    << "the bar at the top is not black";
-                EXPECT_LT(brightestIn(shot, box.x, box.y + fit.y + fit.height + 1, box.x + box.width,
-                                      box.y + box.height), 8);
-            }
+            expectBlackBars(shot, box);
         }
         sleepSeconds(kSettleSeconds);
-        const Settings saved = settingsIn(folder);
+        const Settings saved = settingsIn(stage.folder());
         EXPECT_EQ(saved.windowWidth, 1280);
         EXPECT_EQ(saved.windowHeight, 1000);
-        ASSERT_TRUE(game.closeWindow());
-        EXPECT_EQ(game.wait(10).status, 0);
+        ASSERT_TRUE(game->closeWindow());
+        EXPECT_EQ(game->wait(10).status, 0);
     }
     {
-        GameProcess game(folder, {"ALSOFT_DRIVERS=null"}, screen.name());
-        ASSERT_TRUE(waitForLogLine(folder, "Log:  Starting main game loop...", kStartSeconds));
-        const WindowBox box = waitForWindow(game, 1280, 1000, 5);
+        const auto game = stage.start(kSilent);
+        ASSERT_TRUE(game);
+        const WindowBox box = waitForWindow(*game, 1280, 1000, 5);
         EXPECT_EQ(boxText(box), boxText({box.x, box.y, 1280, 1000, true})) << "the size was not remembered";
         sleepSeconds(kSettleSeconds);
-        ASSERT_TRUE(game.closeWindow());
-        EXPECT_EQ(game.wait(10).status, 0);
+        ASSERT_TRUE(game->closeWindow());
+        EXPECT_EQ(game->wait(10).status, 0);
     }
-    if (!HasFailure()) removeFolder(folder);
+    if (!HasFailure()) removeFolder(stage.folder());
 }
 
 // Two games from one account, each on a screen of its own, share one settings file: what one
@@ -442,40 +422,37 @@ TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
 TEST(GameWindow, TwoGamesAtOnceKeepEachOthersSettings)
 {
     const std::string shared = makeTempFolder("two-games");
-    const std::string first = makeRunFolder("two-games-first");
-    const std::string second = makeRunFolder("two-games-second");
-    ASSERT_FALSE(shared.empty() || first.empty() || second.empty());
+    GameStage first("two-games-first", 1280, 720, true), second("two-games-second", 1280, 720, true);
+    ASSERT_FALSE(shared.empty());
+    ASSERT_TRUE(first.ready() && second.ready()) << "no Xvfb with openbox";
     const std::string config = "XDG_CONFIG_HOME=" + shared;
-    PrivateDisplay screen1(1280, 720, true), screen2(1280, 720, true);
-    ASSERT_TRUE(screen1.ready() && screen2.ready()) << "no Xvfb with openbox";
-    GameProcess game1(first, {"ALSOFT_DRIVERS=null", config}, screen1.name());
-    GameProcess game2(second, {"ALSOFT_DRIVERS=null", config}, screen2.name());
-    ASSERT_TRUE(waitForLogLine(first, "Log:  Starting main game loop...", kStartSeconds));
-    ASSERT_TRUE(waitForLogLine(second, "Log:  Starting main game loop...", kStartSeconds));
+    const auto game1 = first.start({"ALSOFT_DRIVERS=null", config});
+    const auto game2 = second.start({"ALSOFT_DRIVERS=null", config});
+    ASSERT_TRUE(game1 && game2);
     const std::string file = shared + "/silent-santa/settings.ini";
     initAllegroWithoutDisplay();
 
-    game1.key("m");
-    ASSERT_TRUE(waitForLogLine(first, "Log:  Sound off", 5));
+    game1->key("m");
+    ASSERT_TRUE(waitForLogLine(first.folder(), "Log:  Sound off", 5));
     EXPECT_FALSE(readSettings(file).settings.sound);
 
-    ASSERT_TRUE(game2.resizeWindow(1000, 600));
-    ASSERT_EQ(waitForWindow(game2, 1000, 600, 5).width, 1000);
+    ASSERT_TRUE(game2->resizeWindow(1000, 600));
+    ASSERT_EQ(waitForWindow(*game2, 1000, 600, 5).width, 1000);
     sleepSeconds(kSettleSeconds);  // the size is written once it has stood still
     Settings saved = readSettings(file).settings;
     EXPECT_EQ(saved.windowWidth, 1000);
     EXPECT_FALSE(saved.sound) << "the second game undid the first one's M";
 
-    ASSERT_TRUE(game1.closeWindow());
-    ASSERT_TRUE(game2.closeWindow());
-    EXPECT_EQ(game1.wait(10).status, 0);
-    EXPECT_EQ(game2.wait(10).status, 0);
+    ASSERT_TRUE(game1->closeWindow());
+    ASSERT_TRUE(game2->closeWindow());
+    EXPECT_EQ(game1->wait(10).status, 0);
+    EXPECT_EQ(game2->wait(10).status, 0);
     saved = readSettings(file).settings;
     EXPECT_FALSE(saved.sound) << "undone at shut-down";
     EXPECT_EQ(saved.windowWidth, 1000) << "undone at shut-down";
     if (!HasFailure()) {
-        removeFolder(first);
-        removeFolder(second);
+        removeFolder(first.folder());
+        removeFolder(second.folder());
         removeFolder(shared);
     }
 }

@@ -8,6 +8,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include "core/Log.h"
+#include "shell/Game.h"
 
 namespace testsupport {
 
@@ -257,6 +261,47 @@ bool GameProcess::resizeWindow(int width, int height)
 bool waitForLogLine(const std::string& folder, const std::string& text, double timeoutSeconds)
 {
     return waitForLine(folder + "/GameLog.txt", text, timeoutSeconds);
+}
+
+const std::string& gameLoopStarted()
+{
+    static const std::string line = std::string(LOG_LINE_PREFIX) + LOOP_STARTED_LINE;
+    return line;
+}
+
+const std::string& gameLoopFinished()
+{
+    static const std::string line = std::string(LOG_LINE_PREFIX) + LOOP_FINISHED_LINE;
+    return line;
+}
+
+bool waitForGameLoop(const std::string& folder, double timeoutSeconds)
+{
+    return waitForLogLine(folder, gameLoopStarted(), timeoutSeconds);
+}
+
+PictureFile takeShot(GameProcess& game, const std::string& name)
+{
+    const std::string folder = std::string(SANTA_BINARY_DIR) + "/shots";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name + ".png";
+    if (!game.screenshot(path)) return {};
+    return loadPictureFile(path);
+}
+
+GameStage::GameStage(const std::string& tag, int width, int height, bool windowManager)
+    : folder_(makeRunFolder(tag)), screen_(width, height, windowManager)
+{
+}
+
+std::unique_ptr<GameProcess> GameStage::start(const std::vector<std::string>& env,
+                                              const std::vector<std::string>& args,
+                                              const std::string& stderrPath, double startSeconds)
+{
+    auto game = std::make_unique<GameProcess>(folder_, env, screen_.name(), "./silent-santa",
+                                              stderrPath, args);
+    if (!waitForGameLoop(folder_, startSeconds)) return nullptr;
+    return game;
 }
 
 }  // namespace testsupport

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/PictureFile.h"
 
 // Helpers for tests that run the real game: a private copy of the run folder, the game
 // started inside it, keys played at it, and its log and exit status read back.
@@ -81,5 +83,45 @@ void xdotool(const std::string& display, const std::string& verb, const std::str
 
 // Waits until the log in folder has a line equal to text, or the timeout passes.
 bool waitForLogLine(const std::string& folder, const std::string& text, double timeoutSeconds);
+
+// The log's line once the game's main loop runs (its window up, the title fading in), and the
+// loop's last line on a normal shut-down, as the game writes them (src/shell/Game.h).
+// (Functions, not constants: a test's own tables of lines are built before any other file's
+// constants may be.)
+const std::string& gameLoopStarted();
+const std::string& gameLoopFinished();
+// How long a test gives the game to start its main loop.
+constexpr double GAME_START_SECONDS = 20;
+
+// Waits until the game playing in folder has started its main loop, or the timeout passes.
+bool waitForGameLoop(const std::string& folder, double timeoutSeconds = GAME_START_SECONDS);
+
+// What the screen shows, saved as build/shots/<name>.png to be looked at and read back; a
+// picture with loaded() false when none could be taken.
+PictureFile takeShot(GameProcess& game, const std::string& name);
+
+// Where a test plays the real game: a run folder of its own (makeRunFolder(tag)) and a private
+// screen (see PrivateDisplay). The test removes the folder when it passed; a failed one keeps it
+// to be looked at.
+class GameStage {
+public:
+    explicit GameStage(const std::string& tag, int width = 1280, int height = 720,
+                       bool windowManager = false);
+    // False when the folder or the screen could not be made.
+    bool ready() const { return !folder_.empty() && screen_.ready(); }
+    const std::string& folder() const { return folder_; }
+    PrivateDisplay& screen() { return screen_; }
+    // Starts the game in the folder on the screen (env, args and its standard error's file as
+    // GameProcess takes them) and waits for its main loop; null, the game ended, when the loop
+    // has not started within startSeconds.
+    std::unique_ptr<GameProcess> start(const std::vector<std::string>& env = {},
+                                       const std::vector<std::string>& args = {},
+                                       const std::string& stderrPath = "",
+                                       double startSeconds = GAME_START_SECONDS);
+
+private:
+    std::string folder_;
+    PrivateDisplay screen_;
+};
 
 }  // namespace testsupport

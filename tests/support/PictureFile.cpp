@@ -18,6 +18,14 @@ bool startImageAddon()
 
 } // namespace
 
+double PictureFile::meanLuminance(int x0, int y0, int x1, int y1) const
+{
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += luminance(x, y);
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
 PictureFile loadPictureFile(const std::string& path)
 {
     PictureFile pic;

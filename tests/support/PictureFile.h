@@ -24,6 +24,8 @@ struct PictureFile {
         const uint8_t* p = at(x, y);
         return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
     }
+    // The mean luminance of the pixels from (x0, y0) up to, not including, (x1, y1).
+    double meanLuminance(int x0, int y0, int x1, int y1) const;
 };
 
 // Loads a PNG or BMP; an unreadable file gives a picture with loaded() false.

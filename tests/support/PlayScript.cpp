@@ -92,4 +92,9 @@ std::vector<StateChange> playScript(GameHarness& game, const std::vector<ScriptE
     return changes;
 }
 
+std::vector<ScriptEvent> readPlaythrough(const std::string& name)
+{
+    return readScript(std::string(SANTA_SOURCE_DIR) + "/tests/shell/playthroughs/" + name + ".keys");
+}
+
 }  // namespace testsupport

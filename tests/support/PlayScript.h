@@ -21,6 +21,8 @@ struct ScriptEvent {
 class GameHarness;
 
 std::vector<ScriptEvent> readScript(const std::string& path);
+// The recorded playthrough NAME (tests/shell/playthroughs/NAME.keys) of the shipped level.
+std::vector<ScriptEvent> readPlaythrough(const std::string& name);
 void writeScript(const std::string& path, const std::vector<ScriptEvent>& events,
                  const std::vector<std::string>& comments);
 int keycodeOf(const std::string& key);

@@ -1,5 +1,6 @@
 #include "support/WorldFixtures.h"
 
+#include "penguins/Penguin.h"
 #include "santa/Santa.h"
 #include "world/TileTables.h"
 
@@ -132,13 +133,12 @@ void PictureFolder::writeSantaImages()
 
 void PictureFolder::writePenguinSprites()
 {
-    for (int i = 0; i < 3; ++i)
-        writeImage("gfx/penguin/penguin_idle_0" + std::to_string(i + 1) + ".png", 40, 48,
-                   penguinSpriteColor(i));
-    for (int i = 0; i < 4; ++i)
-        writeImage("gfx/penguin/penguin_running_0" + std::to_string(i + 1) + ".png", 40, 48,
-                   penguinSpriteColor(3 + i));
-    writeImage("gfx/penguin/alarm_mark.png", 14, 21, penguinSpriteColor(7));
+    for (int i = 0; i < PENGUIN_IDLE_FRAMES; ++i)
+        writeImage(PENGUIN_IDLE_FILES[i], 40, 48, penguinSpriteColor(i));
+    for (int i = 0; i < PENGUIN_RUN_FRAMES; ++i)
+        writeImage(PENGUIN_RUN_FILES[i], 40, 48, penguinSpriteColor(PENGUIN_IDLE_FRAMES + i));
+    writeImage(PENGUIN_ALARM_MARK_FILE, 14, 21,
+               penguinSpriteColor(PENGUIN_IDLE_FRAMES + PENGUIN_RUN_FRAMES));
 }
 
 void PictureFolder::writeMapImages(int tileCount, int sheetColumns)

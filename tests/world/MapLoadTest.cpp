@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "core/Color.h"
 #include "core/FatalCodes.h"
 #include "support/WorldFixtures.h"
 #include "world/LevelData.h"
@@ -17,6 +16,12 @@ namespace {
 const Rgb kBackground{255, 0, 255};
 const Rgb kWater{0, 0, 255};
 const Rgb kWall{0, 0, 0};
+
+// Exact comparison of red, green and blue: the pictures hold colours that came from 8-bit data.
+bool sameColor(ALLEGRO_COLOR a, ALLEGRO_COLOR b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 int16_t objectCell(int code, int walls) { return static_cast<int16_t>((code << 8) | walls); }
 
@@ -268,13 +273,12 @@ TEST_F(MapLoadTest, CameraLimitsFollowTheLevelSize)
     }
 }
 
-TEST_F(MapLoadTest, LoadingLeavesTheCallersTargetAndNoLevelBitmap)
+TEST_F(MapLoadTest, LoadingLeavesTheCallersTarget)
 {
     ALLEGRO_BITMAP* target = solidBitmap(8, 8, al_map_rgb(1, 2, 3));
     al_set_target_bitmap(target);
     load({5}, {0}, 1, 1);
     EXPECT_EQ(al_get_target_bitmap(), target);
-    EXPECT_EQ(map.levelBitmap, nullptr);
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(target);
 }
@@ -297,7 +301,7 @@ TEST_F(MapLoadTest, OutsideThePicturesNothingMatchesAMarkerColour)
 TEST_F(MapLoadTest, LoadMapReadsTheTileSheetAndEveryOverlayInTableOrder)
 {
     folder.writeMapImages();
-    EXPECT_EQ(map.loadMap(1), 0);
+    map.loadMap(1);
     ASSERT_NE(map.tileSheet, nullptr);
     EXPECT_EQ(pixelAt(map.tileSheet, 32 + 5, 5), rgbOf(tileColor(2)));
     const int ids[] = {40, 41, 42, 73, 74, 105, 75, 43, 44, 45, 46, 47, 48, 49,
@@ -320,7 +324,7 @@ TEST_F(MapLoadTest, LoadMapReadsTheTileSheetAndEveryOverlayInTableOrder)
 TEST_F(MapLoadTest, AnyOtherLevelLoadsNothing)
 {
     folder.writeMapImages();
-    EXPECT_EQ(map.loadMap(2), 0);
+    map.loadMap(2);
     EXPECT_EQ(map.tileSheet, nullptr);
     EXPECT_EQ(map.rows, 0);
     EXPECT_EQ(map.cellCode(0, 0), 0);

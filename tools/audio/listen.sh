@@ -18,33 +18,25 @@ lib="$build/libaudio.a"
 g++ -std=c++17 -O2 -Isrc tools/audio/render.cpp "$lib" "$build/libcore.a" -o "$out/render" \
     $(pkg-config --cflags --libs allegro-5 allegro_audio-5 allegro_acodec-5 libmpg123)
 
-# name, file, seconds, engine volume, sound volume, loop?
-renders=(
-  "music     assets/audio/xmas_93.mod       80  0.5 0.5 loop"
-  "success   assets/audio/success.mp3       2.0 0.5 1.0 once"
-  "victory   assets/audio/victory.mp3       5.0 0.5 1.0 once"
-  "lose      assets/audio/lose.mp3          3.0 0.5 1.0 once"
-  "dolphin   assets/audio/dolphinspeak.mp3  2.0 0.5 0.5 once"
-  "peng      assets/audio/peng.mp3          4.0 0.5 0.5 loop"
-)
+# Every sound of the game's table (src/audio/SoundTable.h), at the volumes the game plays it.
+names=$("$out/render" --names)
 pids=()
-for r in "${renders[@]}"; do
-  read -r name file secs ev sv mode <<<"$r"
-  "$out/render" "$out/$name.wav" "$secs" "$file" "$ev" "$sv" "$mode" &
+for name in $names; do
+  "$out/render" "$out/$name.wav" "$name" >"$out/$name.txt" &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
 summary="$out/summary.txt"
 : >"$summary"
-for r in "${renders[@]}"; do
-  read -r name file secs ev sv mode <<<"$r"
+for name in $names; do
   wav="$out/$name.wav"
   {
-    echo "== $name ($file, engine $ev x sound $sv, $mode)"
+    echo "== $(cat "$out/$name.txt")"
     sox "$wav" -n stats 2>&1 | grep -E "Pk lev dB|RMS lev dB|Length s|Crest"
     echo
   } >>"$summary"
+  rm -f "$out/$name.txt"
   /usr/bin/python3 tools/audio/plot_wave.py "$wav" "$out/$name-wave.png" --title "$name"
   sox "$wav" -n remix 1,2 spectrogram -x 1200 -y 300 -t "$name" -o "$out/$name-spectrum.png"
 done

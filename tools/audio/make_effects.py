@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Synthesizes the game's five sound effects and encodes them to MP3 with Debian's `lame`.
+"""Synthesizes the game's sound effects and encodes them to MP3 with Debian's `lame`.
 
-    /usr/bin/python3 tools/audio/make_effects.py [--out ROOT] [--wav-dir DIR]
-        writes ROOT/assets/audio/*.mp3 (ROOT: the repository); DIR keeps the WAVs to listen to
+    /usr/bin/python3 tools/audio/make_effects.py [--out ROOT] [--wav-dir DIR] [--only NAME...]
+        writes each effect's file of src/audio/SoundTable.h under ROOT/assets (ROOT: the
+        repository); DIR keeps the WAVs to listen to
+    /usr/bin/python3 tools/audio/make_effects.py --check [--table HEADER]
+        only checks that the table and the syntheses below name the same effects
 
-    success.mp3       a bright rising bell jingle                      about 1.5 s
-    victory.mp3       a brass fanfare with bells                       about 4.5 s
-    lose.mp3          a splash, then a falling, shivering tone         about 2.4 s
-    dolphinspeak.mp3  clicks and whistles                              about 1.6 s
-    peng.mp3          a penguin's alarm squawk, looping seamlessly     1.5 s (two calls 0.75 s apart)
+    success       a bright rising bell jingle                      about 1.5 s
+    victory       a brass fanfare with bells                       about 4.5 s
+    lose          a splash, then a falling, shivering tone         about 2.4 s
+    dolphinspeak  clicks and whistles                              about 1.6 s
+    peng          a penguin's alarm squawk, looping seamlessly     1.5 s (two calls 0.75 s apart)
 
+Each effect is a row of the table (its name, file, volume and loop) and a synthesis here of the
+same name; one without the other is refused before anything is written.
 Same script in, same bytes out (the noise is seeded; lame is deterministic).
 """
 
@@ -22,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 
+import sound_table
 import synth
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -245,7 +251,8 @@ def peng():
     return out[: secs(total)]
 
 
-EFFECTS = {
+# The synthesis of each effect, by its name in the table.
+SYNTHESES = {
     "success": success,
     "victory": victory,
     "lose": lose,
@@ -254,26 +261,47 @@ EFFECTS = {
 }
 
 
+def mismatches(effects):
+    """What keeps the table's effects and the syntheses apart, one line each; none when they agree."""
+    rows = [e.name for e in effects]
+    return (["%s: a row of the table without a synthesis" % n for n in rows if n not in SYNTHESES] +
+            ["%s: a synthesis without a row of the table" % n for n in SYNTHESES if n not in rows])
+
+
 def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[1])
     ap.add_argument("--out", default=ROOT, help="the repository, or a folder laid out like it")
     ap.add_argument("--wav-dir", help="keep the WAVs here")
-    ap.add_argument("--only", nargs="*", choices=sorted(EFFECTS), help="just these effects")
+    ap.add_argument("--only", nargs="*", choices=sorted(SYNTHESES), help="just these effects")
+    ap.add_argument("--table", default=sound_table.TABLE, help="the table of sound files to read")
+    ap.add_argument("--check", action="store_true", help="check the table and the syntheses, write nothing")
     args = ap.parse_args(argv)
+
+    try:
+        _, effects = sound_table.read(args.table)
+    except (OSError, sound_table.TableError) as e:
+        print("make_effects: %s" % e, file=sys.stderr)
+        return 1
+    problems = mismatches(effects)
+    for line in problems:
+        print("make_effects: %s" % line, file=sys.stderr)
+    if problems or args.check:
+        return 1 if problems else 0
 
     lame = shutil.which("lame")
     if not lame:
         print("make_effects: needs Debian's lame (apt-get install lame)", file=sys.stderr)
         return 1
-    out_dir = os.path.join(args.out, "assets", "audio")
-    os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         wav_dir = args.wav_dir or tmp
         os.makedirs(wav_dir, exist_ok=True)
-        for name in args.only or EFFECTS:
-            x = synth.normalize(EFFECTS[name](), PEAK)
-            wav = os.path.join(wav_dir, name + ".wav")
-            mp3 = os.path.join(out_dir, name + ".mp3")
+        for effect in effects:
+            if args.only and effect.name not in args.only:
+                continue
+            x = synth.normalize(SYNTHESES[effect.name](), PEAK)
+            wav = os.path.join(wav_dir, effect.name + ".wav")
+            mp3 = os.path.join(args.out, "assets", effect.file)
+            os.makedirs(os.path.dirname(mp3), exist_ok=True)
             synth.write_wav(wav, x, RATE)
             subprocess.run([lame] + LAME_ARGS + [wav, mp3], check=True)
             print("%s: %.3f s, %d samples, %d bytes" % (mp3, len(x) / RATE, len(x), os.path.getsize(mp3)))

@@ -3,7 +3,8 @@
 score, with every instrument sample synthesized here.
 
     /usr/bin/python3 tools/audio/make_music.py [--score deck_the_halls.score] [--out ROOT]
-                                               (writes ROOT/assets/audio/xmas_93.mod; ROOT: the repository)
+                                               (writes the music's file of src/audio/SoundTable.h under ROOT/assets;
+                                                ROOT: the repository)
                   [--samples-dir DIR]   # also write each instrument as a WAV to listen to
 
 Same score in, same bytes out.
@@ -17,6 +18,7 @@ import re
 import struct
 import sys
 
+import sound_table
 import synth
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -496,7 +498,7 @@ def main(argv):
         print("score: %s" % e, file=sys.stderr)
         return 1
 
-    path = os.path.join(args.out, "assets", "audio", "xmas_93.mod")
+    path = os.path.join(args.out, "assets", sound_table.read()[0].file)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     size = write_mod(path, "Deck the Halls", kit, patterns, order)
     row_secs = 2.5 * score["speed"] / score["bpm"]

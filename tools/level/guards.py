@@ -32,14 +32,13 @@ SIDES = ((WALL_TOP, -1, 0, WALL_BOTTOM, "top"), (WALL_BOTTOM, 1, 0, WALL_TOP, "b
          (WALL_LEFT, 0, -1, WALL_RIGHT, "left"), (WALL_RIGHT, 0, 1, WALL_LEFT, "right"))
 FULL_WATER = set(M.SEA)
 
-# The light powers the game gives: Santa's in src/shell/GameFlow.cpp, MAP_LIGHT_POWER and
-# PENGUIN_LIGHT_POWER in src/effects/ShaderSystem.cpp.
+# The light powers the game gives: SANTA_LIGHT_POWER, MAP_LIGHT_POWER and PENGUIN_LIGHT_POWER
+# in src/effects/ShaderSystem.h.
 SANTA_POWER, LAMP_POWER, PENGUIN_POWER = 60, 150, 130
-# Patrol end of each penguin spawn code, in cells from its start (src/penguins).
-PATROLS = dict(zip(C.PENGUIN_SPAWNS, [(0, 11), (0, 14), (0, 8), (0, 10), (7, 0), (7, 0)]))
-
-SHADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
-                      "shader_vertex.glsl")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SHADER = os.path.join(ROOT, "assets", "shader_vertex.glsl")
+# The game's table of the penguins' patrols.
+PATROLS_HEADER = os.path.join(ROOT, "src", "penguins", "Patrols.h")
 
 
 def shader_limits(path=SHADER):
@@ -53,20 +52,33 @@ def shader_limits(path=SHADER):
     return int(slots.group(1)), float(reach.group(1))
 
 
+def patrols(path=PATROLS_HEADER):
+    """The patrol end of each penguin spawn code, {code: (columns, rows)} in cells from its
+    start, read from the game's table (its rows in code order, one a line)."""
+    with open(path, encoding="ascii") as f:
+        text = f.read()
+    table = re.search(r"PENGUIN_PATROLS\[[^]]*\] = \{\n(.*?)\n\};", text, re.S)
+    found = re.findall(r"^ *\{(-?\d+), (-?\d+), (\d+)\},$", table.group(1), re.M) if table else []
+    if len(found) != len(C.PENGUIN_SPAWNS):
+        raise ValueError("%s: %d patrols found for %d spawn codes" % (path, len(found), len(C.PENGUIN_SPAWNS)))
+    return {code: (int(dc), int(dr)) for code, (dc, dr, _) in zip(C.PENGUIN_SPAWNS, found)}
+
+
 def lights(lv, reach_per_power):
     """Every light of the level but Santa's as (name, box, reach): the box (x1, y1, x2, y2) in
     world pixels holds every place the light can be, a point for a lamp, the patrol for a
     penguin."""
     found = []
+    ends = patrols()
     for r in range(ROWS):
         for c in range(COLS):
             k = lv.code(r, c)
             if k in C.LIGHT_CODES:
-                # LIGHT_CELL_X, LIGHT_CELL_Y in src/effects/ShaderSystem.cpp
+                # LIGHT_CELL_X, LIGHT_CELL_Y in src/effects/ShaderLights.cpp
                 x, y = c * CELL + 20, r * CELL + 20
                 found.append(("lamp at cell (%d, %d)" % (r, c), (x, y, x, y), LAMP_POWER * reach_per_power))
-            elif k in PATROLS:
-                dr, dc = PATROLS[k]
+            elif k in ends:
+                dc, dr = ends[k]
                 # PENGUIN_LIGHT_X, PENGUIN_LIGHT_Y in src/penguins/Penguin.h
                 x, y = c * CELL + 20, r * CELL + 45
                 found.append(("penguin %d from cell (%d, %d)" % (k - C.CELL_PENGUIN_FIRST, r, c),

@@ -489,7 +489,7 @@ Track play(const std::vector<ScriptEvent>& events, bool pad)
 TEST(PadPlaythroughTest, ThePadWinsTheGameExactlyAsTheKeysDo)
 {
     const std::vector<ScriptEvent> events =
-        readScript(std::string(SANTA_SOURCE_DIR) + "/tests/shell/playthroughs/victory.keys");
+        readPlaythrough("victory");
     ASSERT_FALSE(events.empty());
     const Track keys = play(events, false);
     const Track pad = play(events, true);
