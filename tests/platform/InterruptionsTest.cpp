@@ -37,7 +37,7 @@ TEST(GameRun, ASecondStopSignalOfEitherKindEndsTheGameAtOnce)
         SCOPED_TRACE(testing::Message() << "signals " << c.first << " then " << c.second
                                         << (c.inPlay ? " in play" : " on the title"));
         GameStage stage("twosignals");
-        ASSERT_TRUE(stage.ready());
+        ASSERT_TRUE(stage.ready()) << stage.why();
         const auto game = stage.start();
         ASSERT_TRUE(game);
         sleepSeconds(0.5);
@@ -73,7 +73,7 @@ TEST(GameRun, TheDisplayGoingAwayEndsTheGameWithItsOwnFatalLine)
     for (const bool inPlay : {false, true}) {
         SCOPED_TRACE(inPlay ? "in play" : "on the title");
         GameStage stage("displaylost");
-        ASSERT_TRUE(stage.ready());
+        ASSERT_TRUE(stage.ready()) << stage.why();
         const std::string errors = stage.folder() + ".stderr";
         const auto game = stage.start({}, {}, errors);
         ASSERT_TRUE(game);
@@ -112,7 +112,7 @@ TEST(GameRun, WithoutASoundDeviceTheTerminalSaysSoOnce)
 {
     const std::string silent = "Log:  Sound disabled (no sound device): music and effects are silent";
     GameStage stage("nosound");
-    ASSERT_TRUE(stage.ready());
+    ASSERT_TRUE(stage.ready()) << stage.why();
     const std::string errors = stage.folder() + ".stderr";
     const auto game = stage.start(
         {"ALSOFT_DRIVERS=alsa", "ALSA_CARD=NoSuchCard", "PULSE_SERVER=unix:/nonexistent"}, {}, errors);

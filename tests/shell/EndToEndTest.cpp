@@ -48,7 +48,7 @@ std::vector<std::string> withoutInfoLinesOf(const std::vector<std::string>& log,
 TEST(GameRun, ClosingTheWindowShutsDownCleanly)
 {
     GameStage stage("close");
-    ASSERT_TRUE(stage.ready());
+    ASSERT_TRUE(stage.ready()) << stage.why();
     const auto game = stage.start();
     ASSERT_TRUE(game);
     sleepSeconds(0.5);
@@ -77,7 +77,7 @@ int pixelsOf(const PictureFile& p, int x0, int y0, int x1, int y1, int r, int g,
 TEST(GameRun, APlayersSessionFromTitleToExit)
 {
     GameStage stage("session");
-    ASSERT_TRUE(stage.ready());
+    ASSERT_TRUE(stage.ready()) << stage.why();
     const auto game = stage.start({"ALSOFT_DRIVERS=null"});
     ASSERT_TRUE(game);
     sleepSeconds(4.5);  // the title fades in over 200 ticks
@@ -141,7 +141,7 @@ TEST(GameRun, APlayersSessionFromTitleToExit)
 TEST(GameRun, KeysFromTheSettingsFileReplaceTheirDefaults)
 {
     GameStage stage("keys");
-    ASSERT_TRUE(stage.ready());
+    ASSERT_TRUE(stage.ready()) << stage.why();
     fs::create_directories(stage.folder() + "/config/silent-santa");
     ASSERT_TRUE(writeFile(stage.folder() + "/config/silent-santa/settings.ini",
                           "[keys]\nwalk_down = J\nmute = n\nback = Q\nfish = NOSUCHKEY\n"));
@@ -200,7 +200,7 @@ TEST(GameRun, AStopSignalShutsDownCleanly)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.inPlay ? " in play" : " on the title"));
         GameStage stage("signal");
-        ASSERT_TRUE(stage.ready());
+        ASSERT_TRUE(stage.ready()) << stage.why();
         const auto game = stage.start();
         ASSERT_TRUE(game);
         sleepSeconds(0.5);

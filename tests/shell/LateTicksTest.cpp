@@ -155,7 +155,7 @@ TEST(GameRun, AStoppedAndResumedGameDoesNotFastForward)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inPlay ? "in play" : "on the title");
         GameStage stage("stopped");
-        ASSERT_TRUE(stage.ready());
+        ASSERT_TRUE(stage.ready()) << stage.why();
         const auto game = stage.start();
         ASSERT_TRUE(game);
         if (c.inPlay) {

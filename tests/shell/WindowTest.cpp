@@ -139,7 +139,7 @@ WindowBox waitForWindow(GameProcess& game, int width, int height, double seconds
 TEST(GameWindow, F11FillsA1920x1080ScreenAndTheNextStartRemembersIt)
 {
     GameStage stage("fullscreen", 1920, 1080, true);
-    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox: " << stage.why();
     {
         const auto game = stage.start(kSilent);
         ASSERT_TRUE(game);
@@ -223,7 +223,7 @@ int pixelsChanged(const PictureFile& a, const WindowBox& boxA, const PictureFile
 TEST(GameWindow, BackFromFullscreenThePictureFitsTheWindowAgain)
 {
     GameStage stage("fullscreen-and-back", 1920, 1080, true);
-    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox: " << stage.why();
     const auto game = stage.start(kSilent);
     ASSERT_TRUE(game);
     sleepSeconds(kTitleFadeSeconds);
@@ -284,7 +284,7 @@ TEST(GameWindow, BackFromFullscreenThePictureFitsTheWindowAgain)
 TEST(GameWindow, StartedFullscreenOnAn800x600ScreenF11GivesAFittedWindow)
 {
     GameStage stage("small-fullscreen", 800, 600, true);
-    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox: " << stage.why();
     const auto game = stage.start(kSilent, {"--fullscreen"});
     ASSERT_TRUE(game);
     ASSERT_EQ(boxText(waitForWindow(*game, 800, 600, 5)), "800 x 600 at 0, 0");
@@ -348,7 +348,7 @@ TEST(GameWindowSearch, WindowsThatVanishMidSearchAreNoError)
 TEST(GameWindow, AStartOnA1024x600ScreenFits)
 {
     GameStage stage("small-screen", 1024, 600, true);
-    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox: " << stage.why();
     const auto game = stage.start(kSilent);
     ASSERT_TRUE(game);
     sleepSeconds(kTitleFadeSeconds);
@@ -374,7 +374,7 @@ TEST(GameWindow, AStartOnA1024x600ScreenFits)
 TEST(GameWindow, AResizedWindowShowsTheWholePictureAndIsRemembered)
 {
     GameStage stage("resize", 1920, 1080, true);
-    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox";
+    ASSERT_TRUE(stage.ready()) << "no Xvfb with openbox: " << stage.why();
     {
         const auto game = stage.start(kSilent);
         ASSERT_TRUE(game);
@@ -424,7 +424,7 @@ TEST(GameWindow, TwoGamesAtOnceKeepEachOthersSettings)
     const std::string shared = makeTempFolder("two-games");
     GameStage first("two-games-first", 1280, 720, true), second("two-games-second", 1280, 720, true);
     ASSERT_FALSE(shared.empty());
-    ASSERT_TRUE(first.ready() && second.ready()) << "no Xvfb with openbox";
+    ASSERT_TRUE(first.ready() && second.ready()) << "no Xvfb with openbox: " << first.why() << " / " << second.why();
     const std::string config = "XDG_CONFIG_HOME=" + shared;
     const auto game1 = first.start({"ALSOFT_DRIVERS=null", config});
     const auto game2 = second.start({"ALSOFT_DRIVERS=null", config});

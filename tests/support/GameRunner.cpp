@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,11 +18,26 @@ namespace testsupport {
 
 PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
 {
+    // A screen that did not come up is started once more, and the first attempt's failure is
+    // said, so that a test's failure is the game's and not its stage's.
+    start(width, height, windowManager);
+    if (ready_) return;
+    std::fprintf(stderr, "PrivateDisplay: %s; starting another\n", why_.c_str());
+    end();
+    why_.clear();
+    start(width, height, windowManager);
+}
+
+void PrivateDisplay::start(int width, int height, bool windowManager)
+{
     // Xvfb chooses a free display number itself and tells it through a pipe: two tests that
     // looked for a free number at the same moment would otherwise share one screen, and the
     // first to finish would close it under the other's game.
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+        why_ = std::string("no pipe: ") + std::strerror(errno);
+        return;
+    }
     ChildOptions quiet;
     quiet.hideStdout = quiet.hideStderr = true;
     server_ = ChildProcess("Xvfb",
@@ -33,9 +49,20 @@ PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
     std::string number;
     pollfd wait{fds[0], POLLIN, 0};
     char ch;
-    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    int polled = 0;
+    ssize_t got = 0;
+    while ((polled = poll(&wait, 1, 10000)) > 0 && (got = read(fds[0], &ch, 1)) == 1 && ch != '\n')
+        number += ch;
+    const int pollError = errno;
     close(fds[0]);
-    if (number.empty()) return;
+    if (number.empty()) {
+        const ChildResult ended = server_.running() ? ChildResult{} : server_.wait(0);
+        why_ = "Xvfb gave no display number (poll " + std::to_string(polled) + ", read " +
+               std::to_string(got) + ", " + std::strerror(pollError) +
+               (ended.exited ? ", Xvfb exited with " + std::to_string(ended.status) : "") +
+               (ended.signal ? ", Xvfb ended by signal " + std::to_string(ended.signal) : "") + ")";
+        return;
+    }
     name_ = ":" + number;
     const double deadline = nowSeconds() + 10;
     while (!ready_ && nowSeconds() < deadline) {
@@ -46,6 +73,7 @@ PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
             sleepSeconds(0.05);
         }
     }
+    if (!ready_) why_ = "no connection to " + name_ + " in 10 s";
     if (!ready_ || !windowManager) return;
     // Ready once the manager has said so on the root window (and set the work area).
     ready_ = false;
@@ -53,7 +81,10 @@ PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
     options.env.push_back("DISPLAY=" + name_);
     manager_ = ChildProcess("openbox", {"openbox", "--sm-disable"}, options);
     Display* x = XOpenDisplay(name_.c_str());
-    if (!x) return;
+    if (!x) {
+        why_ = "no second connection to " + name_;
+        return;
+    }
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
     const Atom workArea = XInternAtom(x, "_NET_WORKAREA", False);
     const double wmDeadline = nowSeconds() + 10;
@@ -73,6 +104,14 @@ PrivateDisplay::PrivateDisplay(int width, int height, bool windowManager)
         if (!ready_) sleepSeconds(0.05);
     }
     XCloseDisplay(x);
+    if (!ready_ && !manager_.running()) {
+        const ChildResult ended = manager_.wait(0);
+        why_ = "openbox on " + name_ + " ended before it was ready (" +
+               (ended.signal ? "signal " + std::to_string(ended.signal)
+                             : "status " + std::to_string(ended.status)) + ")";
+    } else if (!ready_) {
+        why_ = "openbox on " + name_ + " not ready in 10 s";
+    }
 }
 
 PrivateDisplay::~PrivateDisplay()

@@ -21,16 +21,20 @@ public:
     explicit PrivateDisplay(int width = 1280, int height = 720, bool windowManager = false);
     ~PrivateDisplay();
     bool ready() const { return ready_; }
+    // Why it is not ready, for a test's message.
+    const std::string& why() const { return why_; }
     const std::string& name() const { return name_; }  // ":N"
     // Ends the X server under whatever runs on it, as a logout or a dropped remote session
     // would, and waits until it is gone.
     void end();
 
 private:
+    void start(int width, int height, bool windowManager);
     ChildProcess server_;
     ChildProcess manager_;
     std::string name_;
     bool ready_ = false;
+    std::string why_;
 };
 
 // Where a window's inside lies on the screen, in pixels.
@@ -109,6 +113,7 @@ public:
                        bool windowManager = false);
     // False when the folder or the screen could not be made.
     bool ready() const { return !folder_.empty() && screen_.ready(); }
+    std::string why() const { return folder_.empty() ? "no run folder" : screen_.why(); }
     const std::string& folder() const { return folder_; }
     PrivateDisplay& screen() { return screen_; }
     // Starts the game in the folder on the screen (env, args and its standard error's file as
