@@ -45,12 +45,15 @@ _System::~_System()
     writeLog("System cleaned successfully", 0);
 }
 
+bool installLibrary()
+{
+    return al_install_system(LIBRARY_VERSION, std::atexit) && al_init_image_addon() &&
+           al_install_keyboard();
+}
+
 void _System::init()
 {
-    if (!al_install_system(LIBRARY_VERSION, std::atexit) || !al_init_image_addon() ||
-        !al_install_keyboard()) {
-        writeLog("Failed to initialize allegro...", FATAL_LIBRARY);
-    }
+    if (!installLibrary()) writeLog("Failed to initialize allegro...", FATAL_LIBRARY);
 
     createWindow();
     setGameBitmapOptions();

@@ -110,6 +110,8 @@ constexpr const char* WINDOW_TITLE = "Silent Santa";
 // multisampling, acceleration, vertical retrace and any-size textures. For the next display.
 // The software path asks for no multisampling.
 void setGameDisplayOptions(RenderPath path);
+// The library with the parts the window needs (pictures, the keyboard); false when it failed.
+bool installLibrary();
 // The pictures the game makes once its window is there: in video memory, pictures loaded
 // before converted to it, nothing kept across a lost context. For the next bitmaps.
 void setGameBitmapOptions();

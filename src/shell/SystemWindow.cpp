@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Window.h"
 #include "platform/Desktop.h"
+#include "platform/DisplayStart.h"
 #include "platform/Present.h"
 
 // The game's window: the options it is asked for, its size on this desktop, and full screen.
@@ -24,6 +25,20 @@ WindowSize desktopRoom()
         return {monitor.x2 - monitor.x1, monitor.y2 - monitor.y1};
     return {};
 }
+
+// A busy X server can drop a connection made just as another client leaves (seen with many
+// programs starting and ending at once). The library keeps the connection it made at start-up,
+// dropped or not, so a second try needs the library started afresh, with the options again.
+RenderPath pathOfThisWindow = RenderPath::Hardware;
+
+void startLibraryAgain(double seconds)
+{
+    al_rest(seconds);
+    al_uninstall_system();
+    if (!installLibrary()) writeLog("Failed to initialize allegro...", FATAL_LIBRARY);
+    setGameDisplayOptions(pathOfThisWindow);
+    al_set_new_window_title(WINDOW_TITLE);
+}
 }  // namespace
 
 void _System::createWindow()
@@ -34,7 +49,9 @@ void _System::createWindow()
     setGameDisplayOptions(renderPath);
     al_set_new_window_title(WINDOW_TITLE);
     const WindowSize size = startWindowSize({startWidth, startHeight}, desktopRoom());
-    display = al_create_display(size.width, size.height);
+    pathOfThisWindow = renderPath;
+    display = createDisplayTryingAgain(size.width, size.height, al_create_display,
+                                       startLibraryAgain);
     rendererQueryDone();
     if (!display) writeLog("Failed to create display...", FATAL_DISPLAY);
     presentUsePath(renderPath);
