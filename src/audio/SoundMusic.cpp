@@ -36,6 +36,15 @@ SoundHandle* startEffect(SoundEngine* engine, const SoundFile& effect, bool keep
     return nullptr;
 }
 
+// Silences a sound kept by the game and lets go of it.
+void letGo(SoundHandle*& sound)
+{
+    if (!sound) return;
+    sound->setIsPaused(true);
+    sound->drop();
+    sound = nullptr;
+}
+
 }  // namespace
 
 float volumeGain(int level)
@@ -102,21 +111,14 @@ void _SoundMusic::playPeng()
     if (callTrace) callTrace->push_back("playPeng");
     if (!engine) return;
     // A loop still held would otherwise play on for ever once its handle is overwritten.
-    if (pengSound) {
-        pengSound->setIsPaused(true);
-        pengSound->drop();
-        pengSound = nullptr;
-    }
+    letGo(pengSound);
     pengSound = startEffect(engine, PENG, true);
 }
 
 void _SoundMusic::stopPeng()
 {
     if (callTrace) callTrace->push_back("stopPeng");
-    if (!pengSound) return;
-    pengSound->setIsPaused(true);
-    pengSound->drop();
-    pengSound = nullptr;
+    letGo(pengSound);
 }
 
 void _SoundMusic::pauseMusic()
@@ -182,10 +184,7 @@ void _SoundMusic::playEffectsSample()
     if (!engine) return;
     // The success jingle, which every player soon knows. Left and Right pressed quickly would
     // otherwise pile up one jingle on another.
-    if (sampleSound) {
-        sampleSound->setIsPaused(true);
-        sampleSound->drop();
-    }
+    letGo(sampleSound);
     sampleSound = startEffect(engine, SUCCESS, true);
 }
 
@@ -202,11 +201,7 @@ void _SoundMusic::startMusicPreview()
 void _SoundMusic::endMusicPreview()
 {
     if (callTrace) callTrace->push_back("endMusicPreview");
-    if (sampleSound) {
-        sampleSound->setIsPaused(true);
-        sampleSound->drop();
-        sampleSound = nullptr;
-    }
+    letGo(sampleSound);
     if (!music || !previewing) return;
     previewing = false;
     music->setIsPaused(true);
